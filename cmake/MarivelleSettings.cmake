@@ -1,0 +1,70 @@
+# Compiler flags and helper functions shared by every component.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_C_STANDARD 11)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release)
+endif()
+
+option(MVL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(MVL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings for the project's own code; third-party sources opt out with mvl_third_party().
+function(mvl_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+function(mvl_third_party target)
+  target_compile_options(${target} PRIVATE -w)
+endfunction()
+
+# A GoogleTest program registered with ctest, one test per case.
+function(mvl_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  mvl_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "MVL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+include(GoogleTest)
+
+# A Google Benchmark program (built by default, not run by ctest).
+function(mvl_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  mvl_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+endfunction()
+
+# Emits the objects of an OBJECT library as one relocatable object file (ld -r).
+function(mvl_add_relocatable name objlib)
+  set(out ${CMAKE_BINARY_DIR}/modules/${name}.o)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/modules
+    COMMAND ${CMAKE_LINKER} -r -o ${out} "$<TARGET_OBJECTS:${objlib}>"
+    DEPENDS ${objlib} "$<TARGET_OBJECTS:${objlib}>"
+    COMMAND_EXPAND_LISTS
+    COMMENT "Linking relocatable module ${name}.o")
+  add_custom_target(${name} ALL DEPENDS ${out})
+endfunction()
+
+# utf8proc is linked statically everywhere so shipped binaries do not need it at run time.
+find_library(UTF8PROC_STATIC NAMES libutf8proc.a REQUIRED)
+find_path(UTF8PROC_INCLUDE utf8proc.h REQUIRED)
+if(NOT TARGET utf8proc_static)
+  add_library(utf8proc_static STATIC IMPORTED GLOBAL)
+  set_target_properties(utf8proc_static PROPERTIES
+    IMPORTED_LOCATION ${UTF8PROC_STATIC}
+    INTERFACE_INCLUDE_DIRECTORIES ${UTF8PROC_INCLUDE})
+endif()
+
+# Where the optional test data lives; tests skip with a message when it is absent.
+set(MVL_HUNSPELL_VI "/usr/share/hunspell/vi_VN.dic" CACHE FILEPATH "Vietnamese hunspell word list used by property tests and benchmarks")
+set(MVL_UNICODE_DATA_DIR "/usr/share/unicode" CACHE PATH "Directory of the Unicode Character Database text files")

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release tree and starts the main program.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh >&2
+cmake --preset release >/dev/null
+cmake --build --preset release >&2
+if [[ -x build/release/apps/mvl-cli/mvl ]]; then
+  exec build/release/apps/mvl-cli/mvl "$@"
+fi
+exec build/release/libs/vi-syllable/vi-syllable-demo "$@"
