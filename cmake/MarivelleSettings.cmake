@@ -43,15 +43,17 @@ function(mvl_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 
-# Emits the objects of an OBJECT library as one relocatable object file (ld -r).
-function(mvl_add_relocatable name objlib)
-  set(out ${CMAKE_BINARY_DIR}/modules/${name}.o)
+# Emits the objects of an OBJECT library as one relocatable object file (ld -r),
+# modules/<objlib>.o, through the target <objlib>-module built by default.
+function(mvl_add_relocatable objlib)
+  set(name ${objlib}-module)
+  set(out ${CMAKE_BINARY_DIR}/modules/${objlib}.o)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/modules
     COMMAND ${CMAKE_LINKER} -r -o ${out} "$<TARGET_OBJECTS:${objlib}>"
     DEPENDS ${objlib} "$<TARGET_OBJECTS:${objlib}>"
     COMMAND_EXPAND_LISTS
-    COMMENT "Linking relocatable module ${name}.o")
+    COMMENT "Linking relocatable module ${objlib}.o")
   add_custom_target(${name} ALL DEPENDS ${out})
 endfunction()
 
@@ -68,3 +70,19 @@ endif()
 # Where the optional test data lives; tests skip with a message when it is absent.
 set(MVL_HUNSPELL_VI "/usr/share/hunspell/vi_VN.dic" CACHE FILEPATH "Vietnamese hunspell word list used by property tests and benchmarks")
 set(MVL_UNICODE_DATA_DIR "/usr/share/unicode" CACHE PATH "Directory of the Unicode Character Database text files")
+
+# Embeds a data file into a target as a byte array:
+#   mvl_embed(target SYMBOL path/to/file)
+# defines, in namespace mvl_embedded, `extern const std::string_view SYMBOL;`
+# (declare it yourself where you use it). The text ends with a NUL byte that is
+# not part of the view.
+function(mvl_embed target symbol file)
+  get_filename_component(abs ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cc)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DIN=${abs} -DOUT=${out} -DSYMBOL=${symbol}
+            -P ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
+    DEPENDS ${abs} ${PROJECT_SOURCE_DIR}/cmake/Embed.cmake
+    COMMENT "Embedding ${file}")
+  target_sources(${target} PRIVATE ${out})
+endfunction()
