@@ -249,6 +249,13 @@ TEST_P(ComposerKeysTest, Composes) {
   if (c.validity >= 0) {
     EXPECT_EQ(static_cast<int>(r.validity), c.validity);
   }
+  // The lower-case toneless text follows the display rules.
+  std::u32string shown;
+  for (const auto& d : mvl_core::transform::display(comp.state().letters)) {
+    shown.push_back(vi_syllable::compose_char(
+        d.base, vi_syllable::mark_from_byte(static_cast<std::uint8_t>(d.mark)), 0, false));
+  }
+  EXPECT_EQ(mvl_core::transform::toneless_lower(comp.state().letters), shown);
   // The whole-word transform agrees with the composer.
   EXPECT_EQ(mvl_core::transform::transform(keys, *c.spec, options_for(c.opt), (c.opt & FINAL) != 0), r);
 }
