@@ -1,5 +1,6 @@
 // Every syllable of the Vietnamese hunspell list (read at run time) turns into
-// keys and back under Telex, VNI and VIQR.
+// keys and back under each typing convention, in lower case, capitalised
+// and in capitals.
 #include <gtest/gtest.h>
 
 #include <mvl_unicode/unicode.h>
@@ -54,26 +55,31 @@ TEST(HunspellRoundTrip, ToRawThenTransformGivesTheWord) {
   TransformOptions opt;
   opt.w_as_u = true;
   opt.bracket_keys = true;
-  for (const InputMethodSpec* spec : {&rules::TELEX, &rules::VNI, &rules::VIQR}) {
+  for (const InputMethodSpec* spec : {&rules::TELEX, &rules::VNI, &rules::VIQR, &rules::SIMPLE_TELEX}) {
     std::size_t failures = 0;
-    for (const std::u32string& word : *words) {
-      std::optional<std::u32string> keys = mvl_core::transform::to_raw(word, *spec);
-      bool ok = false;
-      std::u32string got;
-      // The list writes the open oa, oe and uy in either tone style.
-      for (vi_syllable::ToneStyle style : {vi_syllable::ToneStyle::New, vi_syllable::ToneStyle::Old}) {
-        opt.tone_style = style;
-        if (!keys) break;
-        got = mvl_core::transform::transform(*keys, *spec, opt, false).text;
-        if (got == word) {
-          ok = mvl_core::transform::rebuild(word, *spec, opt) == keys;
-          break;
+    for (const std::u32string& lower : *words) {
+      // The word as listed, capitalised and in capitals.
+      std::u32string title = lower;
+      title[0] = unicode::to_upper_single(title[0]);
+      for (const std::u32string& word : {lower, title, unicode::to_upper(lower)}) {
+        std::optional<std::u32string> keys = mvl_core::transform::to_raw(word, *spec);
+        bool ok = false;
+        std::u32string got;
+        // The list writes the open oa, oe and uy in either tone style.
+        for (vi_syllable::ToneStyle style : {vi_syllable::ToneStyle::New, vi_syllable::ToneStyle::Old}) {
+          opt.tone_style = style;
+          if (!keys) break;
+          got = mvl_core::transform::transform(*keys, *spec, opt, false).text;
+          if (got == word) {
+            ok = mvl_core::transform::rebuild(word, *spec, opt) == keys;
+            break;
+          }
         }
-      }
-      if (!ok && ++failures <= 20) {
-        ADD_FAILURE() << spec->name << ": \"" << unicode::encode_utf8(word) << "\" keys \""
-                      << (keys ? unicode::encode_utf8(*keys) : "(none)") << "\" give \""
-                      << unicode::encode_utf8(got) << "\"";
+        if (!ok && ++failures <= 20) {
+          ADD_FAILURE() << spec->name << ": \"" << unicode::encode_utf8(word) << "\" keys \""
+                        << (keys ? unicode::encode_utf8(*keys) : "(none)") << "\" give \""
+                        << unicode::encode_utf8(got) << "\"";
+        }
       }
     }
     EXPECT_EQ(failures, 0u) << spec->name;

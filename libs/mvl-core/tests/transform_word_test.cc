@@ -47,6 +47,10 @@ const RawCase RAW_CASES[] = {
     {&rules::TELEX, "oo", "ooo"},
     {&rules::TELEX, "hoà", "hoaf"},
     {&rules::TELEX, "xoong", "xooong"},
+    // The key that undoes a doubled letter's circumflex keeps the letter's case.
+    {&rules::TELEX, "XOONG", "XOOONG"},
+    {&rules::TELEX, "Oo", "Ooo"},
+    {&rules::TELEX, "oO", "oOO"},
     {&rules::SIMPLE_TELEX, "người", "nguwowif"},
     {&rules::VNI, "việt", "vie6t5"},
     {&rules::VNI, "đi", "d9i"},
@@ -77,7 +81,8 @@ TEST(ToRawTest, KeysOfAWord) {
 
 TEST(RebuildTest, AnswersWhenTheKeysTypeTheWord) {
   for (const InputMethodSpec* spec : {&rules::TELEX, &rules::VNI, &rules::VIQR}) {
-    for (std::string_view word : {"việt", "Việt", "VIỆT", "người", "thuở", "hương", "đi", "Đi", "hoà"}) {
+    for (std::string_view word :
+         {"việt", "Việt", "VIỆT", "người", "thuở", "hương", "đi", "Đi", "hoà", "XOONG", "Oo", "oO"}) {
       SCOPED_TRACE(testing::Message() << spec->name << " \"" << word << "\"");
       std::optional<std::u32string> keys = rebuild(u32(word), *spec, example_options());
       ASSERT_TRUE(keys);
