@@ -85,6 +85,12 @@ const KeysCase WORD_CASES[] = {
     {T, "vieet", "viêt", NONE, K, Lit::None, 0},
     {T, "vieet", "vieet", FINAL, R, Lit::None, 2},
     {T, "vieetj", "việt", FINAL, K, Lit::None, 0},
+    // A finished word cut short after its onset and part of its vowels.
+    {T, "tiee", "tiê", NONE, K, Lit::None, 1},
+    {T, "tiee", "tiee", FINAL, R, Lit::None, 1},
+    {T, "iee", "iê", FINAL, K, Lit::None, 1},
+    {T, "truow", "trươ", FINAL, K, Lit::None, 1},
+    {T, "tiee", "tiê", FINAL | NO_SPELL, K, Lit::None, 1},
     {T, "hoaf", "hoà"},
     {T, "hoaf", "hòa", OLD},
     {T, "thuys", "thuý"},
@@ -190,6 +196,8 @@ const KeysCase WORD_CASES[] = {
     {T, "ttt", "ttt", QUICK, R},
     {T, "cc", "cc"},
     {S, "nnaf", "ngà", QUICK},
+    {N, "nna2", "ngà", QUICK},
+    {Q, "tta`", "thà", QUICK},
     // VNI.
     {N, "tu7o7", "tươ"},
     {N, "tu7o7ng", "tương"},
@@ -212,6 +220,10 @@ const KeysCase WORD_CASES[] = {
     {N, "a88", "a8", NONE, K, Lit::Same},
     {N, "w", "w"},
     {N, "aa", "aa"},
+    {N, "ac2", "ac2", NONE, K, Lit::None, 2},
+    {N, "ac2", "àc", NO_SPELL},
+    {N, "d9d9", "đd9", NONE},
+    {N, "u7o7", "ươ", OLD},
     // VIQR.
     {Q, "u+o+ng", "ương"},
     {Q, "dd", "đ"},
@@ -226,6 +238,9 @@ const KeysCase WORD_CASES[] = {
     {Q, "hoa`", "hòa", OLD},
     {Q, "hoa`", "hoà"},
     {Q, "w", "w"},
+    {Q, "ac`", "ac`", NONE, K, Lit::None, 2},
+    {Q, "ac`", "àc", NO_SPELL},
+    {Q, "a((", "a(", NONE, K, Lit::None, 2},
 };
 
 class ComposerKeysTest : public testing::TestWithParam<KeysCase> {};
@@ -261,6 +276,18 @@ TEST_P(ComposerKeysTest, Composes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ComposerKeysTest, testing::ValuesIn(WORD_CASES));
+
+TEST(ComposerTest, RepeatedMarkKeyBecomesALetter) {
+  Composer comp(rules::TELEX, example_options());
+  for (char32_t k : std::u32string_view(U"aaa")) comp.push(k);
+  const auto& s = comp.state();
+  EXPECT_TRUE(s.cancelled);
+  EXPECT_EQ(s.cancel_key, U'a');
+  EXPECT_TRUE(s.cancelled_keys.contains(U'a'));
+  EXPECT_FALSE(s.literal);
+  comp.push(U'A');  // a cancelled key stays a letter, whatever its case
+  EXPECT_EQ(comp.result(false).text, U"aaA");
+}
 
 TEST(ComposerTest, EmptyComposerIsIncomplete) {
   Composer comp(rules::TELEX, example_options());
