@@ -133,6 +133,15 @@ TEST(TransformTest, TransformStrDecodesUtf8) {
             U"\uFFFD");
 }
 
+TEST(TransformTest, KeysThatAreNoScalarValuesStayLetters) {
+  std::u32string keys = {U'a', char32_t{0xD800}, char32_t{0x110000}, U's'};
+  for (const InputMethodSpec* spec : {&rules::TELEX, &rules::VNI}) {
+    auto r = transform(keys, *spec, example_options(), true);
+    EXPECT_EQ(r.text.size(), 4u);
+    EXPECT_EQ(to_raw(r.text, *spec), std::nullopt);
+  }
+}
+
 struct VniLiteralCase {
   std::u32string_view keys;
   std::optional<std::u32string_view> text;

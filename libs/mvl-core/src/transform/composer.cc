@@ -1,6 +1,7 @@
 #include "mvl_core/composer.h"
 
 #include <array>
+
 #include <mvl_unicode/unicode.h>
 
 #include "composer_p.h"
