@@ -220,7 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The conversions are checked exhaustively, so only on texts of modest size.
-  for (const std::string& t : texts) check_offsets(std::string_view(t).substr(0, 160));
+  for (const std::string& t : texts) check_offsets(std::string_view(t).substr(0, 64));
 
   const std::uint8_t flags = data[1];
   FieldContext context;

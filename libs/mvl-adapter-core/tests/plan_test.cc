@@ -152,6 +152,8 @@ const std::vector<PlanCase>& plan_cases() {
   return cases;
 }
 
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
 class PlanActionTest : public testing::TestWithParam<PlanCase> {};
 
 TEST_P(PlanActionTest, Plans) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,8 @@ const OffsetCase OFFSET_CASES[] = {
      {0, 3, 6, 9, nullopt},
      {0, 1, 2, 3, nullopt}},
 };
+
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
 
 class OffsetTest : public testing::TestWithParam<OffsetCase> {};
 
@@ -211,6 +214,8 @@ const std::vector<CheckCase>& check_cases() {
   };
   return cases;
 }
+
+void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 class CheckReplaceTest : public testing::TestWithParam<CheckCase> {};
 
