@@ -1,4 +1,6 @@
-// Helpers shared by tests that run the syllable rules over real words.
+// Helpers shared by tests that run the syllable rules over real words; link the
+// target vi-syllable-test-support, which also defines MVL_HUNSPELL_VI, the path
+// of the Vietnamese hunspell list.
 #pragma once
 
 #include <algorithm>
