@@ -1,8 +1,8 @@
 // Byte conversion speed of the 8-bit charsets on 1 MB of Vietnamese text, with
 // the C library's iconv on the same text as the baseline.
 #include <benchmark/benchmark.h>
-
 #include <iconv.h>
+
 #include <string>
 
 #include "mvl_core/charset.h"
@@ -79,7 +79,8 @@ void iconv_encode(benchmark::State& state, std::string_view key) {
 }
 
 void iconv_decode(benchmark::State& state, std::string_view key) {
-  run_iconv(state, iconv_name(key), "UTF-8", *mvl_core::charset::encode_bytes(vietnamese_text(), key));
+  run_iconv(state, iconv_name(key), "UTF-8",
+            *mvl_core::charset::encode_bytes(vietnamese_text(), key));
 }
 
 BENCHMARK_CAPTURE(encode_bytes, tcvn3, "tcvn3")->Unit(benchmark::kMicrosecond);

@@ -66,12 +66,12 @@ TEST(CharsetConvertTest, EncodeAndDecodeBack) {
 const TextCase DECODE_CASES[] = {
     {"ncr_hex", "&#x1ea1;", "&#x1ea1;"},  // codes match exactly: small hex digits are no code
     {"ncr_hex", "ạ", "&#x1EA1;"},
-    {"cstring_hex", "Ạ", "\\x1EA0"},      // longest match, not "\x1E" + "A0"
+    {"cstring_hex", "Ạ", "\\x1EA0"},  // longest match, not "\x1E" + "A0"
     {"cstring_hex", "À0", "\\xC00"},
-    {"viqr", "\\", "\\"},                 // lone backslash at the end
-    {"viqr", "a\\b", "a\\b"},             // backslash before a letter stays
+    {"viqr", "\\", "\\"},      // lone backslash at the end
+    {"viqr", "a\\b", "a\\b"},  // backslash before a letter stays
     {"viqr", "ấ", "a^'"},
-    {"tcvn3", "á", "a\u0301"},            // decoding composes
+    {"tcvn3", "á", "a\u0301"},  // decoding composes
     {"unicode", "á", "a\u0301"},
     {"unicode_nfd", "á", "a\u0301"},
     {"nonsense", "á", "a\u0301"},
@@ -266,9 +266,9 @@ struct DetectCase {
 
 TEST(CharsetConvertTest, Detect) {
   const std::vector<std::string_view> ALL_RANKED = {
-      "tcvn3",         "vni_windows", "viscii",  "vps",         "bkhcm1",
-      "bkhcm2",        "vietware_x",  "vietware_full", "cp1258", "viqr",
-      "ncr_hex",       "ncr_decimal", "cstring_hex",   "cstring_decimal"};
+      "tcvn3",       "vni_windows",    "viscii", "vps",  "bkhcm1",  "bkhcm2",
+      "vietware_x",  "vietware_full",  "cp1258", "viqr", "ncr_hex", "ncr_decimal",
+      "cstring_hex", "cstring_decimal"};
   const DetectCase cases[] = {
       {"a\u0301", ALL_RANKED},
       {"", {}},

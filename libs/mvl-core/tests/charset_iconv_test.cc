@@ -1,8 +1,8 @@
 // Cross-checks against the C library's converters (iconv), called in-process.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <cerrno>
-#include <iconv.h>
 #include <optional>
 #include <string>
 
@@ -40,7 +40,8 @@ struct Converter {
   std::string_view key;
   const char* iconv_name;
 };
-const Converter CONVERTERS[] = {{"tcvn3", "TCVN5712-1"}, {"viscii", "VISCII"}, {"cp1258", "CP1258"}};
+const Converter CONVERTERS[] = {
+    {"tcvn3", "TCVN5712-1"}, {"viscii", "VISCII"}, {"cp1258", "CP1258"}};
 
 // A letter's code as bytes (cp1258 has no byte form, but its codes are bytes).
 std::string code_bytes(char32_t letter, std::string_view key) {
@@ -54,7 +55,8 @@ std::string code_bytes(char32_t letter, std::string_view key) {
 class IconvTest : public testing::TestWithParam<Converter> {
  protected:
   void SetUp() override {
-    if (!run_iconv("UTF-8", GetParam().iconv_name, "a")) GTEST_SKIP() << "iconv lacks " << GetParam().iconv_name;
+    if (!run_iconv("UTF-8", GetParam().iconv_name, "a"))
+      GTEST_SKIP() << "iconv lacks " << GetParam().iconv_name;
   }
 };
 
@@ -75,9 +77,11 @@ TEST_P(IconvTest, DecodingAgreesOnEveryCode) {
 bool iconv_agrees(std::string_view key, char32_t letter) {
   if (key == "tcvn3") {
     // VN1 gives the capitals with a tone bytes of their own.
-    return unicode::is_lowercase(letter) || std::u32string_view(U"ĂÂÊÔƠƯĐ").find(letter) != std::u32string_view::npos;
+    return unicode::is_lowercase(letter) ||
+           std::u32string_view(U"ĂÂÊÔƠƯĐ").find(letter) != std::u32string_view::npos;
   }
-  if (key == "viscii") return std::u32string_view(U"ẲẴẪỶỸỴÕ").find(letter) == std::u32string_view::npos;
+  if (key == "viscii")
+    return std::u32string_view(U"ẲẴẪỶỸỴÕ").find(letter) == std::u32string_view::npos;
   // cp1258: iconv uses the precomposed bytes the code page has.
   return std::u32string_view(U"àáèéíóùúÀÁÈÉÍÓÙÚ").find(letter) == std::u32string_view::npos;
 }

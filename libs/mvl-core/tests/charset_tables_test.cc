@@ -1,3 +1,5 @@
+#include "mvl_core/charset_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,7 +9,6 @@
 
 #include "charset_test_util_p.h"
 #include "mvl_core/charset.h"
-#include "mvl_core/charset_tables.h"
 
 namespace mvl_core::charset {
 namespace {
@@ -24,10 +25,10 @@ struct CountCase {
 };
 
 const CountCase COUNT_CASES[] = {
-    {"tcvn3", 134, 74, 1},         {"vni_windows", 134, 134, 2},   {"cp1258", 134, 134, 2},
-    {"viqr", 134, 134, 3},         {"viscii", 134, 134, 1},        {"vps", 134, 120, 1},
-    {"bkhcm1", 134, 130, 1},       {"bkhcm2", 134, 134, 2},        {"vietware_x", 134, 134, 2},
-    {"vietware_full", 134, 74, 1}, {"ncr_decimal", 134, 134, 7},   {"ncr_hex", 102, 102, 8},
+    {"tcvn3", 134, 74, 1},         {"vni_windows", 134, 134, 2},     {"cp1258", 134, 134, 2},
+    {"viqr", 134, 134, 3},         {"viscii", 134, 134, 1},          {"vps", 134, 120, 1},
+    {"bkhcm1", 134, 130, 1},       {"bkhcm2", 134, 134, 2},          {"vietware_x", 134, 134, 2},
+    {"vietware_full", 134, 74, 1}, {"ncr_decimal", 134, 134, 7},     {"ncr_hex", 102, 102, 8},
     {"cstring_hex", 134, 134, 6},  {"cstring_decimal", 134, 134, 6},
 };
 
@@ -60,8 +61,8 @@ struct SampleRow {
   char32_t letter;
   std::string_view codes[10];
 };
-constexpr std::string_view SAMPLE_KEYS[10] = {"tcvn3", "vni_windows", "cp1258", "viqr",
-                                              "viscii", "vps", "bkhcm1", "bkhcm2",
+constexpr std::string_view SAMPLE_KEYS[10] = {"tcvn3",      "vni_windows",  "cp1258", "viqr",
+                                              "viscii",     "vps",          "bkhcm1", "bkhcm2",
                                               "vietware_x", "vietware_full"};
 const SampleRow SAMPLE_ROWS[] = {
     {U'à', {"B5", "61 F8", "61 CC", "a`", "E0", "E0", "BF", "61 E2", "61 EC", "AA"}},
@@ -137,7 +138,7 @@ TEST(CharsetTablesTest, BuildReadsWhatAValidDocumentHas) {
   EXPECT_EQ(t.encoders.at("a").name, "Shared");
   const DecodeTable& a = t.decoders.at("a");
   EXPECT_EQ(a.map.size(), 1u);
-  EXPECT_EQ(a.map.at(U"s"), U'à');  // capital and small letter: the small one
+  EXPECT_EQ(a.map.at(U"s"), U'à');     // capital and small letter: the small one
   EXPECT_FALSE(a.map.contains(U"t"));  // two different letters: dropped
 
   EXPECT_EQ(t.encoders.at("c").name, "c");
@@ -177,7 +178,8 @@ TEST(CharsetTablesDeathTest, BrokenDocumentStopsTheProcessWhenNothingCatches) {
 TEST(CharsetTablesTest, TablesAreBuiltOnceForAllThreads) {
   std::vector<const CharsetTables*> seen(8);
   std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = &tables(); });
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    threads.emplace_back([&seen, i] { seen[i] = &tables(); });
   for (auto& th : threads) th.join();
   for (const CharsetTables* t : seen) EXPECT_EQ(t, &tables());
 }
@@ -232,8 +234,8 @@ TEST(CharsetNamesTest, DisplayNameAndByteForm) {
   EXPECT_EQ(display_name("nfd"), "Unicode tổ hợp (NFD)");
   EXPECT_EQ(display_name("vps"), "VPS");
 
-  const std::set<std::string_view> single = {"vps",    "tcvn3",      "viscii",      "bkhcm1",
-                                             "bkhcm2", "vietware_x", "vni_windows", "vietware_full"};
+  const std::set<std::string_view> single = {
+      "vps", "tcvn3", "viscii", "bkhcm1", "bkhcm2", "vietware_x", "vni_windows", "vietware_full"};
   for (std::string_view key : CHARSET_KEYS) {
     SCOPED_TRACE(key);
     EXPECT_EQ(is_single_byte(key), single.contains(key));

@@ -1,13 +1,13 @@
 // Helpers shared by the charset tests.
 #pragma once
 
+#include <mvl_unicode/unicode.h>
+
 #include <array>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
-
-#include <mvl_unicode/unicode.h>
 
 namespace charset_test {
 
@@ -37,10 +37,9 @@ inline std::string utf8(char32_t c) { return unicode::encode_utf8(std::u32string
 inline const std::array<char32_t, 134>& letters() {
   static const std::array<char32_t, 134> LETTERS = [] {
     std::array<char32_t, 134> out{};
-    constexpr char32_t SMALL_OUTSIDE_BLOCK[] = {0xE0,  0xE1,  0xE2,  0xE3,  0xE8,  0xE9,  0xEA,
-                                                0xEC,  0xED,  0xF2,  0xF3,  0xF4,  0xF5,  0xF9,
-                                                0xFA,  0xFD,  0x103, 0x111, 0x129, 0x169, 0x1A1,
-                                                0x1B0};
+    constexpr char32_t SMALL_OUTSIDE_BLOCK[] = {0xE0,  0xE1,  0xE2,  0xE3,  0xE8,  0xE9, 0xEA, 0xEC,
+                                                0xED,  0xF2,  0xF3,  0xF4,  0xF5,  0xF9, 0xFA, 0xFD,
+                                                0x103, 0x111, 0x129, 0x169, 0x1A1, 0x1B0};
     std::size_t n = 0;
     for (char32_t c : SMALL_OUTSIDE_BLOCK) out[n++] = c;
     for (char32_t c = 0x1EA1; c <= 0x1EF9; c += 2) out[n++] = c;

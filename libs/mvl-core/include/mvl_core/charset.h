@@ -19,10 +19,9 @@ namespace mvl_core::charset {
 
 // The sixteen charset keys in list order.
 inline constexpr std::array<std::string_view, 16> CHARSET_KEYS = {
-    "unicode",     "unicode_nfd",  "tcvn3",         "vni_windows",
-    "cp1258",      "viqr",         "viscii",        "vps",
-    "bkhcm1",      "bkhcm2",       "vietware_x",    "vietware_full",
-    "ncr_decimal", "ncr_hex",      "cstring_hex",   "cstring_decimal",
+    "unicode",     "unicode_nfd", "tcvn3",       "vni_windows",     "cp1258",     "viqr",
+    "viscii",      "vps",         "bkhcm1",      "bkhcm2",          "vietware_x", "vietware_full",
+    "ncr_decimal", "ncr_hex",     "cstring_hex", "cstring_decimal",
 };
 
 // The canonical key (a static text) for a key, alias or display name, after

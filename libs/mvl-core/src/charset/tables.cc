@@ -1,11 +1,11 @@
 // Building the charset tables from the embedded document, and the name lookups.
+#include <mvl_unicode/unicode.h>
+
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <mvl_unicode/unicode.h>
-#include <nlohmann/json.hpp>
 
 #include "mvl_core/charset.h"
 #include "mvl_core/charset_tables.h"
