@@ -76,7 +76,9 @@ TextSet::TextSet(std::initializer_list<std::u32string_view> texts) {
 
 void TextSet::insert(std::u32string_view text) {
   auto it = std::lower_bound(items_.begin(), items_.end(), text,
-                             [](const std::u32string& a, std::u32string_view b) { return a < b; });
+                             [](const std::u32string& a, std::u32string_view b) {
+                               return a.size() != b.size() ? a.size() < b.size() : a < b;
+                             });
   if (it == items_.end() || *it != text) items_.emplace(it, text);
 }
 
@@ -85,8 +87,11 @@ void TextSet::insert_all(const TextSet& other) {
 }
 
 bool TextSet::contains(std::u32string_view text) const {
+  // Texts are at most a few characters: compare the length first.
   auto it = std::lower_bound(items_.begin(), items_.end(), text,
-                             [](const std::u32string& a, std::u32string_view b) { return a < b; });
+                             [](const std::u32string& a, std::u32string_view b) {
+                               return a.size() != b.size() ? a.size() < b.size() : a < b;
+                             });
   return it != items_.end() && *it == text;
 }
 

@@ -1,8 +1,14 @@
 #include "vi_syllable/tone.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
 #include <mvl_unicode/unicode.h>
 
 #include "syllable_p.h"
+#include "tone_p.h"
 #include "vi_syllable/tables.h"
 
 namespace vi_syllable {
@@ -27,7 +33,9 @@ constexpr char32_t mark_char(Mark mark) {
 
 }  // namespace
 
-char32_t compose_char(char32_t base, std::optional<Mark> mark, std::uint8_t tone, bool upper) {
+namespace detail {
+
+char32_t compose_slow(char32_t base, std::optional<Mark> mark, std::uint8_t tone, bool upper) {
   std::u32string seq;
   if (mark == Mark::Stroke) {
     seq.push_back(base == U'd' ? U'đ' : base);
@@ -41,7 +49,7 @@ char32_t compose_char(char32_t base, std::optional<Mark> mark, std::uint8_t tone
   return upper ? unicode::to_upper_single(c) : c;
 }
 
-DecomposedChar decompose_char(char32_t c) {
+DecomposedChar decompose_slow(char32_t c) {
   const char32_t lower = unicode::to_lower_single(c);
   DecomposedChar out;
   out.upper = lower != c;
@@ -66,6 +74,65 @@ DecomposedChar decompose_char(char32_t c) {
     }
   }
   return out;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::compose_slow;
+using detail::decompose_slow;
+
+// compose_slow and decompose_slow precomputed for the bases a..z; the
+// composition runs through the normaliser only for other bases.
+struct LetterTables {
+  // [base - 'a'][mark byte][tone][upper]
+  std::array<std::array<std::array<std::array<char32_t, 2>, 6>, NO_MARK + 1>, 26> composed{};
+  // Every character of `composed` with its decomposition, sorted by character.
+  std::vector<std::pair<char32_t, DecomposedChar>> decomposed;
+};
+
+const LetterTables& letter_tables() {
+  static const LetterTables T = [] {
+    LetterTables t;
+    for (char32_t base = U'a'; base <= U'z'; ++base) {
+      for (std::uint8_t m = 0; m <= NO_MARK; ++m) {
+        for (std::uint8_t tone = 0; tone <= 5; ++tone) {
+          for (bool upper : {false, true}) {
+            const char32_t c = compose_slow(base, mark_from_byte(m), tone, upper);
+            t.composed[base - U'a'][m][tone][upper] = c;
+            t.decomposed.emplace_back(c, decompose_slow(c));
+          }
+        }
+      }
+    }
+    std::sort(t.decomposed.begin(), t.decomposed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    t.decomposed.erase(std::unique(t.decomposed.begin(), t.decomposed.end(),
+                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
+                       t.decomposed.end());
+    return t;
+  }();
+  return T;
+}
+
+}  // namespace
+
+char32_t compose_char(char32_t base, std::optional<Mark> mark, std::uint8_t tone, bool upper) {
+  if (base < U'a' || base > U'z') return compose_slow(base, mark, tone, upper);
+  return letter_tables().composed[base - U'a'][mark_to_byte(mark)][tone <= 5 ? tone : 0][upper];
+}
+
+DecomposedChar decompose_char(char32_t c) {
+  if (c < 0x80) {
+    const bool upper = c >= U'A' && c <= U'Z';
+    return {upper ? c + (U'a' - U'A') : c, upper, std::nullopt, 0};
+  }
+  const auto& list = letter_tables().decomposed;
+  const auto it = std::lower_bound(list.begin(), list.end(), c,
+                                   [](const auto& entry, char32_t key) { return entry.first < key; });
+  if (it != list.end() && it->first == c) return it->second;
+  return decompose_slow(c);
 }
 
 StrippedText strip_tone(std::u32string_view text) {

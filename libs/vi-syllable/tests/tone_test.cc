@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tone_p.h"
 #include "vi_syllable_test_support.h"
 
 namespace vi_syllable {
@@ -165,6 +166,33 @@ TEST_P(PlaceToneTest, MovesOrSetsTone) {
 INSTANTIATE_TEST_SUITE_P(Words, PlaceToneTest, testing::ValuesIn(PLACE_CASES));
 
 TEST(PlaceTone, Utf8Overload) { EXPECT_EQ(place_tone("thuy", 1, ToneStyle::New), "thuý"); }
+
+}  // namespace
+}  // namespace vi_syllable
+
+namespace vi_syllable {
+namespace {
+
+// The precomputed letter tables must give what the normaliser gives.
+TEST(LetterTables, AgreeWithNormaliser) {
+  for (char32_t base = U'a'; base <= U'z'; ++base) {
+    for (std::uint8_t m : {0, 1, 2, 3, 4, 200}) {
+      for (std::uint8_t tone = 0; tone <= 7; ++tone) {
+        for (bool upper : {false, true}) {
+          const std::optional<Mark> mark = mark_from_byte(m);
+          ASSERT_EQ(compose_char(base, mark, tone, upper), detail::compose_slow(base, mark, tone, upper))
+              << char(base) << ' ' << int(m) << ' ' << int(tone) << ' ' << upper;
+        }
+      }
+    }
+  }
+  for (char32_t c = 0; c < 0x2000; ++c) {
+    ASSERT_EQ(decompose_char(c), detail::decompose_slow(c)) << std::hex << uint32_t(c);
+  }
+  for (char32_t c = 0x1E00; c < 0x1F00; ++c) {
+    ASSERT_EQ(decompose_char(c), detail::decompose_slow(c)) << std::hex << uint32_t(c);
+  }
+}
 
 }  // namespace
 }  // namespace vi_syllable
