@@ -41,7 +41,8 @@ char32_t compose_slow(char32_t base, std::optional<Mark> mark, std::uint8_t tone
     seq.push_back(base == U'd' ? U'đ' : base);
   } else {
     seq.push_back(base);
-    if (mark) seq.push_back(mark_char(*mark));
+    // An out-of-range Mark value adds nothing.
+    if (const char32_t m = mark ? mark_char(*mark) : 0; m != 0) seq.push_back(m);
   }
   if (tone >= 1 && tone <= 5) seq.push_back(TONE_MARKS[tone]);
   const std::u32string composed = unicode::nfc(seq);
@@ -119,8 +120,9 @@ const LetterTables& letter_tables() {
 }  // namespace
 
 char32_t compose_char(char32_t base, std::optional<Mark> mark, std::uint8_t tone, bool upper) {
-  if (base < U'a' || base > U'z') return compose_slow(base, mark, tone, upper);
-  return letter_tables().composed[base - U'a'][mark_to_byte(mark)][tone <= 5 ? tone : 0][upper];
+  const std::uint8_t m = mark_to_byte(mark);
+  if (base < U'a' || base > U'z' || m > NO_MARK) return compose_slow(base, mark, tone, upper);
+  return letter_tables().composed[base - U'a'][m][tone <= 5 ? tone : 0][upper];
 }
 
 DecomposedChar decompose_char(char32_t c) {

@@ -49,6 +49,8 @@ const ComposeCase COMPOSE_CASES[] = {
     {U'k', Mark::Circumflex, 2, false, U'k'},
     // û exists as a precomposed letter, so the circumflex stays.
     {U'u', Mark::Circumflex, 0, false, U'û'},
+    // A Mark byte outside the enumeration adds nothing.
+    {U'a', static_cast<Mark>(9), 1, false, U'á'},
     // ß has no one-character upper case.
     {U'ß', std::nullopt, 0, true, U'ß'},
 };

@@ -1,14 +1,37 @@
-// Helpers shared by tests that run the syllable rules over real words.
+// Helpers shared by tests that run the syllable rules over real words; link the
+// target vi-syllable-test-support, which also defines MVL_HUNSPELL_VI, the path
+// of the Vietnamese hunspell list.
 #pragma once
 
 #include <algorithm>
 #include <fstream>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <mvl_unicode/unicode.h>
+
+#include "vi_syllable/syllable.h"
+#include "vi_syllable/tone.h"
+
+// Readable failure messages.
+namespace vi_syllable {
+
+inline void PrintTo(Validity v, std::ostream* os) {
+  static constexpr const char* NAMES[] = {"Valid", "Incomplete", "Invalid"};
+  const int n = static_cast<int>(v);
+  *os << (n <= 2 ? NAMES[n] : "Validity?") << " (" << n << ')';
+}
+
+inline void PrintTo(const DecomposedChar& d, std::ostream* os) {
+  *os << "{base U+" << std::hex << static_cast<std::uint32_t>(d.base) << std::dec
+      << (d.upper ? ", upper" : ", lower") << ", mark " << int(mark_to_byte(d.mark)) << ", tone "
+      << int(d.tone) << '}';
+}
+
+}  // namespace vi_syllable
 
 namespace vi_syllable_test {
 
