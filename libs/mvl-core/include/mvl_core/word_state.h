@@ -35,6 +35,7 @@ struct TransformOptions {
   bool allow_coda_k = false;
   friend bool operator==(const TransformOptions&, const TransformOptions&) = default;
 };
+static_assert(sizeof(TransformOptions) == 6, "six one-byte options");
 
 struct Letter {
   char32_t base = 0;  // lower case, without mark or tone

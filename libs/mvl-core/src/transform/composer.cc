@@ -1,6 +1,7 @@
 #include "mvl_core/composer.h"
 
 #include <array>
+
 #include <mvl_unicode/unicode.h>
 
 #include "composer_p.h"
@@ -217,7 +218,7 @@ bool apply_mark(WordState& s, char32_t key, char32_t k, std::span<const rules::M
 }  // namespace
 
 void step(WordState& s, char32_t key, const InputMethodSpec& spec, const TransformOptions& opt) {
-  const char32_t k = unicode::to_lower_single(key);
+  const char32_t k = detail::lower_key(key);
   const std::optional<char32_t> prev = s.last_key;
   s.last_key = k;
 

@@ -37,7 +37,7 @@ struct ComposeTable {
 
 }  // namespace
 
-char32_t compose(char32_t base, Mark mark, std::uint8_t tone, bool upper) {
+char32_t compose_slow(char32_t base, Mark mark, std::uint8_t tone, bool upper) {
   if (base >= U'a' && base <= U'z' && static_cast<std::size_t>(mark) < MARKS && tone < TONES) {
     static const ComposeTable table;
     return table.chars[ComposeTable::index(base, mark, tone, upper)];

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include <mvl_unicode/unicode.h>
 #include <vi_syllable/syllable.h>
 #include <vi_syllable/tone.h>
 
@@ -30,19 +31,30 @@ inline bool is_vowel(char32_t c) {
 
 inline bool is_ascii_upper(char32_t c) { return c >= U'A' && c <= U'Z'; }
 
-// compose_char with the mark byte; answers common letters from a table.
-char32_t compose(char32_t base, Mark mark, std::uint8_t tone, bool upper);
+char32_t compose_slow(char32_t base, Mark mark, std::uint8_t tone, bool upper);
 
-// Up to Letters::CAPACITY characters without heap storage.
+// compose_char with the mark byte; answers common letters from a table.
+inline char32_t compose(char32_t base, Mark mark, std::uint8_t tone, bool upper) {
+  if (mark == NO_MARK && tone == 0 && !upper && base < 0x80) return base;
+  return compose_slow(base, mark, tone, upper);
+}
+
+inline char32_t lower_key(char32_t key) {
+  if (key < 0x80) return key >= U'A' && key <= U'Z' ? key + (U'a' - U'A') : key;
+  return unicode::to_lower_single(key);
+}
+
+// Up to Letters::CAPACITY characters without heap storage (left
+// uninitialised past `size`).
 struct WordText {
-  std::array<char32_t, Letters::CAPACITY> buf{};
+  std::array<char32_t, Letters::CAPACITY> buf;
   std::size_t size = 0;
   std::u32string_view view() const { return {buf.data(), size}; }
 };
 
 // Display letters for up to Letters::CAPACITY letters without heap storage.
 struct DisplayBuffer {
-  std::array<DisplayLetter, Letters::CAPACITY> buf{};
+  std::array<DisplayLetter, Letters::CAPACITY> buf;
   std::size_t size = 0;
 };
 

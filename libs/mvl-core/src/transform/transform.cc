@@ -31,11 +31,14 @@ std::optional<std::u32string> to_raw(std::u32string_view text, const InputMethod
     vi_syllable::DecomposedChar d = vi_syllable::decompose_char(c);
     if (d.base < U'a' || d.base > U'z') return std::nullopt;
     if (d.tone != 0) tone = d.tone;
-    keys.push_back(d.upper ? unicode::to_upper_single(d.base) : d.base);
+    const char32_t letter = d.upper ? unicode::to_upper_single(d.base) : d.base;
+    keys.push_back(letter);
     if (!d.mark) {
+      // "aa" is typed "aaa": the third key undoes the circumflex of the second.
+      // The extra key keeps the letter's case, so "OO" is "OOO", not "OOo".
       if (have_prev && prev.base == d.base && !prev.mark &&
           spec.mark_key(d.base, vi_syllable::Mark::Circumflex) == d.base) {
-        keys.push_back(d.base);
+        keys.push_back(letter);
       }
     } else {
       std::optional<char32_t> key = spec.mark_key(d.base, *d.mark);

@@ -11,7 +11,7 @@ using vi_syllable::Validity;
 
 Letter Letter::literal(char32_t key) {
   Letter l;
-  l.base = unicode::to_lower_single(key);
+  l.base = detail::lower_key(key);
   l.upper = l.base != key;
   return l;
 }
@@ -41,11 +41,23 @@ void display_into(std::span<const Letter> letters, DisplayBuffer& out) {
 }
 
 WordText toneless_text(std::span<const Letter> letters) {
-  DisplayBuffer d;
-  display_into(letters, d);
+  // The display rules, letter by letter, without building the display list.
   WordText t;
-  t.size = d.size;
-  for (std::size_t i = 0; i < d.size; ++i) t.buf[i] = compose(d.buf[i].base, d.buf[i].mark, 0, false);
+  std::size_t n = letters.size() < t.buf.size() ? letters.size() : t.buf.size();
+  t.size = n;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Letter& l = letters[i];
+    Mark m = l.mark;
+    if (i > 0 && l.base == U'o' && m == NO_MARK && letters[i - 1].base == U'u' &&
+        letters[i - 1].mark == Mark::Horn) {
+      m = Mark::Horn;
+    } else if (i + 2 == n && l.soft_horn && l.base == U'u' && m == Mark::Horn &&
+               letters[n - 1].base == U'o' &&
+               (letters[n - 1].mark == Mark::Horn || letters[n - 1].mark == NO_MARK)) {
+      m = NO_MARK;
+    }
+    t.buf[i] = compose(l.base, m, 0, false);
+  }
   return t;
 }
 
