@@ -50,20 +50,24 @@ bool joins_word(char32_t c) {
          unicode::is_numeric(c) || is_raw_trigger(c);
 }
 
+// Lower case of one character when the mapping is one character. Vietnamese
+// letters (U+1EA0..U+1EFF, capitals at even code points) skip the table.
+char32_t lower_char(char32_t c) {
+  if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 32 : c;
+  if (c >= 0x1EA0 && c <= 0x1EFF) return c | 1;
+  return unicode::to_lower_single(c);
+}
+
 std::u32string lower_chars(std::u32string_view text) {
   std::u32string r(text);
-  for (char32_t& c : r) {
-    if (c < 0x80) {
-      if (c >= U'A' && c <= U'Z') c += 32;
-    } else {
-      c = unicode::to_lower_single(c);
-    }
-  }
+  for (char32_t& c : r) c = lower_char(c);
   return r;
 }
 
+// Full lower-casing: only U+0130 lower-cases to more than one character.
 std::u32string lower_full(std::u32string_view text) {
-  return is_ascii(text) ? lower_chars(text) : unicode::to_lower(text);
+  if (text.find(U'\u0130') != std::u32string_view::npos) return unicode::to_lower(text);
+  return lower_chars(text);
 }
 
 std::string utf8(std::u32string_view text) { return unicode::encode_utf8(text); }
@@ -272,7 +276,7 @@ Action ImeSession::flush_composition() { return flush(); }
 // ---------------------------------------------------------------- composing
 
 bool ImeSession::is_word_char(char32_t c) const {
-  char32_t lower = c < 0x80 ? (c >= U'A' && c <= U'Z' ? c + 32 : c) : unicode::to_lower_single(c);
+  char32_t lower = lower_char(c);
   if (lower >= U'a' && lower <= U'z') return true;
   bool open = !keys_.empty();
   if (open && im().extra_word_key(c)) return true;
@@ -425,22 +429,32 @@ Action ImeSession::word_end(std::optional<char32_t> sep) {
 std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
                                                std::optional<char32_t> sep) {
   if (caches_->phrases.empty() || final_text.empty()) return std::nullopt;
-  std::u32string combined = committed_tail_ + final_text;
-  std::u32string lower = lower_chars(combined);
-  auto group = caches_->phrases.find(lower.back());
+  auto group = caches_->phrases.find(lower_char(final_text.back()));
   if (group == caches_->phrases.end()) return std::nullopt;
+  // The combined text is the tail followed by the word; it is only built when
+  // an abbreviation matches.
+  const std::u32string& tail = committed_tail_;
+  const std::size_t total = tail.size() + final_text.size();
+  auto at = [&](std::size_t i) { return i < tail.size() ? tail[i] : final_text[i - tail.size()]; };
   const std::size_t word_len = display_.size();
   const Caches::PhraseEntry* best = nullptr;
   for (const Caches::PhraseEntry& e : group->second) {
     const std::u32string& a = e.lower_abbrev;
-    if (a.size() <= word_len || a.size() > lower.size()) continue;
+    if (a.size() <= word_len || a.size() <= final_text.size() || a.size() > total) continue;
     if (best && a.size() <= best->lower_abbrev.size()) continue;
-    std::size_t start = lower.size() - a.size();
-    if (std::u32string_view(lower).substr(start) != a) continue;
-    if (start > 0 && joins_word(combined[start - 1])) continue;
+    std::size_t start = total - a.size();
+    bool match = true;
+    for (std::size_t k = a.size(); k-- > 0;) {
+      if (lower_char(at(start + k)) != a[k]) {
+        match = false;
+        break;
+      }
+    }
+    if (!match || (start > 0 && joins_word(at(start - 1)))) continue;
     best = &e;
   }
   if (!best) return std::nullopt;
+  std::u32string combined = tail + final_text;
   // The typed part is measured on the abbreviation as stored; it differs from
   // the lower-case form only for the few letters whose lower case is longer.
   if (best->abbrev.size() > combined.size()) return std::nullopt;
@@ -451,7 +465,7 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
 
   // What stands in the field: the committed part of the match as shown, then
   // the word as shown before its final computation.
-  std::size_t match_start = lower.size() - best->lower_abbrev.size();
+  std::size_t match_start = total - best->lower_abbrev.size();
   std::size_t committed_part = combined.size() - final_text.size() - match_start;
   std::u32string_view tail_part =
       std::u32string_view(committed_tail_).substr(committed_tail_.size() - committed_part);
@@ -536,8 +550,7 @@ Action ImeSession::backspace() {
   bool had_edit = edit_word_.has_value();
   std::u32string without_last = keys_.substr(0, keys_.size() - 1);
   auto same_key = [](char32_t a, char32_t b) {
-    if (a < 0x80 && b < 0x80) return lower_chars(std::u32string(1, a)) == lower_chars(std::u32string(1, b));
-    return a == b;
+    return a < 0x80 && b < 0x80 ? lower_char(a) == lower_char(b) : a == b;
   };
   std::u32string new_keys;
   if (raw_ && keys_.size() >= 2 && same_key(keys_.back(), keys_[keys_.size() - 2])) {
