@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the mvl binary for one golden case and compares standard output,
+# standard error and exit status with the files of the case:
+#   <case>.args   one argument per line
+#   <case>.stdin  standard input (optional; empty input when absent)
+#   <case>.out, <case>.err, <case>.code   what the run must give
+# Usage: golden.sh [--update] MVL DIR CASE...   (--update rewrites the files;
+# review the result with git diff before committing)
+set -u
+update=0
+if [[ ${1:-} == --update ]]; then update=1; shift; fi
+mvl=$1 dir=$2; shift 2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+status=0
+for case in "$@"; do
+  args=()
+  while IFS= read -r line || [[ -n $line ]]; do args+=("$line"); done < "$dir/$case.args"
+  input=/dev/null
+  [[ -f $dir/$case.stdin ]] && input=$dir/$case.stdin
+  "$mvl" "${args[@]}" < "$input" > "$tmp/out" 2> "$tmp/err"
+  echo $? > "$tmp/code"
+  for part in out err code; do
+    if (( update )); then
+      cp "$tmp/$part" "$dir/$case.$part"
+    elif ! cmp -s "$tmp/$part" "$dir/$case.$part"; then
+      echo "$case: $part differs (expected, actual):"
+      diff "$dir/$case.$part" "$tmp/$part" | head -40
+      status=1
+    fi
+  done
+done
+exit $status
