@@ -1,0 +1,125 @@
+// Throughput of the mvl binary typing a 1 MB Vietnamese text in Telex given
+// as --text lines: the words of the Vietnamese hunspell list turned into their
+// Telex keys, repeated until the keys reach 1 MB, 64 words to a line. Each
+// iteration starts the real program and waits for it. The time reported is
+// wall time; the 1 MB/s floor is checked against the program's own processor
+// time (user + system), which a busy shared machine disturbs far less, and
+// the run is marked as an error when it falls below.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mvl_core/transform.h"
+#include "mvl_unicode/unicode.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t TEXT_BYTES = 1 << 20;
+constexpr std::size_t WORDS_PER_LINE = 64;
+
+// The --text lines, empty when the word list is missing.
+const std::vector<std::string>& telex_lines() {
+  static const std::vector<std::string> lines = [] {
+    std::vector<std::string> words;
+    std::ifstream in(MVL_HUNSPELL_VI);
+    std::string line;
+    std::getline(in, line);  // word count
+    while (std::getline(in, line)) {
+      std::string word = line.substr(0, line.find('/'));
+      auto raw = mvl_core::transform::to_raw(unicode::nfc(unicode::decode_utf8(word)),
+                                             mvl_core::rules::TELEX);
+      if (raw && !raw->empty()) words.push_back(unicode::encode_utf8(*raw));
+    }
+    std::vector<std::string> out;
+    if (words.empty()) return out;
+    std::size_t total = 0;
+    std::string current;
+    std::size_t in_line = 0;
+    for (std::size_t i = 0; total < TEXT_BYTES; i = (i + 1) % words.size()) {
+      if (in_line > 0) current += ' ';
+      current += words[i];
+      total += words[i].size() + 1;
+      if (++in_line == WORDS_PER_LINE) {
+        out.push_back(std::move(current));
+        current.clear();
+        in_line = 0;
+      }
+    }
+    if (!current.empty()) out.push_back(std::move(current));
+    return out;
+  }();
+  return lines;
+}
+
+struct RunResult {
+  int status = -1;
+  double cpu_seconds = 0;
+};
+
+// Runs mvl with the arguments, standard output to /dev/null.
+RunResult run_mvl(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(MVL_CLI_BINARY));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, MVL_CLI_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return {};
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, secs(usage.ru_utime) + secs(usage.ru_stime)};
+}
+
+void BM_TypeTelexText(benchmark::State& state) {
+  const std::vector<std::string>& lines = telex_lines();
+  if (lines.empty()) {
+    state.SkipWithError("Vietnamese hunspell list not found");
+    return;
+  }
+  std::vector<std::string> args;
+  std::size_t bytes = 0;
+  for (const std::string& line : lines) {
+    args.push_back("--text");
+    args.push_back(line);
+    bytes += line.size();
+  }
+  double slowest_cpu = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    RunResult run = run_mvl(args);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    slowest_cpu = std::max(slowest_cpu, run.cpu_seconds);
+    if (run.status != 0) {
+      state.SkipWithError("mvl failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+  state.counters["lines"] = static_cast<double>(lines.size());
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  double worst_cpu_rate = static_cast<double>(bytes) / slowest_cpu;
+  state.counters["worst_cpu_MB_per_s"] = worst_cpu_rate / 1e6;
+  if (worst_cpu_rate < 1e6) state.SkipWithError("slower than 1 MB/s");
+}
+BENCHMARK(BM_TypeTelexText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
