@@ -4,12 +4,15 @@
 #   <case>.args   one argument per line
 #   <case>.stdin  standard input (optional; empty input when absent)
 #   <case>.out, <case>.err, <case>.code   what the run must give
-# Usage: golden.sh [--update] MVL DIR CASE...   (--update rewrites the files;
-# review the result with git diff before committing)
+# Usage: golden.sh [--update] MVL DIR [CASE...]   (all cases of DIR when none
+# is named; --update rewrites the files: review them with git diff)
 set -u
 update=0
 if [[ ${1:-} == --update ]]; then update=1; shift; fi
 mvl=$1 dir=$2; shift 2
+if (( $# == 0 )); then
+  set -- $(cd "$dir" && ls *.args | sed 's/\.args$//')
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 status=0
