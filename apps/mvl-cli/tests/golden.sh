@@ -2,7 +2,7 @@
 # Runs the mvl binary for one golden case and compares standard output,
 # standard error and exit status with the files of the case:
 #   <case>.args   one argument per line
-#   <case>.stdin  standard input (optional; empty input when absent)
+#   <case>.stdin  standard input, fed through a pipe (optional; empty when absent)
 #   <case>.out, <case>.err, <case>.code   what the run must give
 # Usage: golden.sh [--update] MVL DIR [CASE...]   (all cases of DIR when none
 # is named; --update rewrites the files: review them with git diff)
@@ -21,8 +21,8 @@ for case in "$@"; do
   while IFS= read -r line || [[ -n $line ]]; do args+=("$line"); done < "$dir/$case.args"
   input=/dev/null
   [[ -f $dir/$case.stdin ]] && input=$dir/$case.stdin
-  "$mvl" "${args[@]}" < "$input" > "$tmp/out" 2> "$tmp/err"
-  echo $? > "$tmp/code"
+  cat "$input" | "$mvl" "${args[@]}" > "$tmp/out" 2> "$tmp/err"
+  echo "${PIPESTATUS[1]}" > "$tmp/code"
   for part in out err code; do
     if (( update )); then
       cp "$tmp/$part" "$dir/$case.$part"
