@@ -1,0 +1,131 @@
+// Word completion over a store of Vietnamese and English words.
+//
+// Words are matched on a search key that ignores case, tone marks and vowel
+// marks, so "dươ", "duo" and "DUO" find the same words. Completions are ranked
+// priority words first, then by length in characters, then by bytes. When
+// nothing starts with the prefix, priority words one or two typing errors away
+// are offered instead.
+//
+// All texts are UTF-8; ill-formed sequences are read as U+FFFD. White space is
+// the Unicode White_Space set throughout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace mvl_suggest {
+
+// The text without tone and vowel marks: each character is canonically
+// decomposed on its own, every non-starter is dropped, "đ"/"Đ" become "d"/"D",
+// and the result is composed again. Case is kept.
+std::string remove_diacritics(std::string_view text);
+
+// remove_diacritics followed by the full lower-case mapping.
+std::string search_key(std::string_view text);
+
+// The pieces of text between runs of white space, in order, none empty.
+std::vector<std::string_view> split_words(std::string_view text);
+
+// Trims white space from both ends.
+std::string_view trim(std::string_view text);
+
+// Number of Unicode scalar values.
+std::size_t char_count(std::string_view text);
+
+class SuggestionEngine {
+ public:
+  // An empty engine; suggest(prefix, 0) returns up to default_limit words.
+  explicit SuggestionEngine(std::size_t default_limit);
+
+  SuggestionEngine(const SuggestionEngine&) = delete;
+  SuggestionEngine& operator=(const SuggestionEngine&) = delete;
+  SuggestionEngine(SuggestionEngine&&) = default;
+  SuggestionEngine& operator=(SuggestionEngine&&) = default;
+
+  // Trims each text; non-empty ones become priority words (and words).
+  void add_priority(std::span<const std::string_view> words);
+  void add_priority(std::initializer_list<std::string_view> words);
+  // Adds every white-space-separated word of the text. Rebuilds only when a
+  // word was new.
+  void load_text(std::string_view text);
+
+  // Adds one word without updating the index; returns whether it was new.
+  // The caller must call rebuild() before the next suggest().
+  bool insert_word(std::string_view word);
+
+  // Recomputes the key index and sorted keys from the word set, then the
+  // priority list.
+  void rebuild();
+  // Recomputes the priority list (and the priority marks of the index).
+  void rebuild_priority();
+
+  // At most `limit` words for the prefix, best first; 0 means the default
+  // limit. Empty when the trimmed prefix has an empty key.
+  std::vector<std::string> suggest(std::string_view prefix, std::size_t limit) const;
+
+  std::size_t default_limit() const { return default_limit_; }
+  std::size_t word_count() const { return words_.size(); }
+  bool contains(std::string_view word) const;
+  bool is_priority(std::string_view word) const;
+
+  // Derived views, for inspection.
+  const std::vector<std::string_view>& sorted_keys() const { return sorted_keys_; }
+  // The words whose search key is `key`, sorted by bytes.
+  std::vector<std::string_view> words_for_key(std::string_view key) const;
+  // (search key, word) of every priority word, sorted by key then word.
+  std::vector<std::pair<std::string_view, std::string_view>> priority_list() const;
+
+ private:
+  struct WordInfo {
+    std::string key;
+    std::uint32_t chars = 0;
+  };
+  // One word in the index; pointers are into the nodes of words_, which stay
+  // put when the map grows.
+  struct Entry {
+    const std::string* word;
+    std::uint32_t chars;
+    bool priority;
+  };
+  struct PriorityEntry {
+    std::string key;
+    std::string word;
+    std::u32string key_chars;
+    std::uint32_t word_chars;
+  };
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using WordMap = std::unordered_map<std::string, WordInfo, Hash, std::equal_to<>>;
+  using WordSet = std::unordered_set<std::string, Hash, std::equal_to<>>;
+
+  // Inserts a trimmed, non-empty word; returns whether it was new.
+  bool insert_trimmed(std::string_view word);
+  void rebuild_priority_list();
+  void mark_priority_entries();
+  std::vector<std::string> typo_fallback(const std::string& key, std::size_t limit) const;
+
+  std::size_t default_limit_;
+  WordMap words_;
+  WordSet priority_;
+  // Index entries ordered by (key, word); the words of sorted_keys_[i] are
+  // entries_[key_start_[i] .. key_start_[i + 1]).
+  std::vector<Entry> entries_;
+  std::vector<std::string_view> sorted_keys_;
+  std::vector<std::uint32_t> key_start_;
+  std::vector<PriorityEntry> priority_list_;
+};
+
+// Optimal string alignment distance (edits and adjacent transpositions, no
+// substring edited twice), in characters.
+std::size_t osa_distance(std::u32string_view a, std::u32string_view b);
+
+}  // namespace mvl_suggest

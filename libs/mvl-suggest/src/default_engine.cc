@@ -1,0 +1,39 @@
+#include "mvl_suggest/default_engine.h"
+
+#include "mvl_suggest/word_lists.h"
+
+namespace mvl_embedded {
+extern const std::string_view SUGGEST_VIETNAMESE_PRIORITY;
+extern const std::string_view SUGGEST_ENGLISH_PRIORITY;
+extern const std::string_view SUGGEST_VIETNAMESE_SYLLABLES;
+extern const std::string_view SUGGEST_ENGLISH_WORDS;
+}  // namespace mvl_embedded
+
+namespace mvl_suggest {
+
+namespace word_lists {
+std::string_view vietnamese_priority() { return mvl_embedded::SUGGEST_VIETNAMESE_PRIORITY; }
+std::string_view english_priority() { return mvl_embedded::SUGGEST_ENGLISH_PRIORITY; }
+std::string_view vietnamese_syllables() { return mvl_embedded::SUGGEST_VIETNAMESE_SYLLABLES; }
+std::string_view english_words() { return mvl_embedded::SUGGEST_ENGLISH_WORDS; }
+}  // namespace word_lists
+
+SuggestionEngine build_default_engine() {
+  SuggestionEngine engine(8);
+  const std::vector<std::string_view> vietnamese = split_words(word_lists::vietnamese_priority());
+  engine.add_priority(vietnamese);
+  const std::vector<std::string_view> english = split_words(word_lists::english_priority());
+  engine.add_priority(english);
+  engine.load_text(word_lists::vietnamese_syllables());
+  engine.load_text(word_lists::english_words());
+  return engine;
+}
+
+namespace default_engine {
+const SuggestionEngine& LazyEngine::get() const {
+  static const SuggestionEngine engine = build_default_engine();
+  return engine;
+}
+}  // namespace default_engine
+
+}  // namespace mvl_suggest
