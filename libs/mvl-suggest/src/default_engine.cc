@@ -24,8 +24,13 @@ SuggestionEngine build_default_engine() {
   engine.add_priority(vietnamese);
   const std::vector<std::string_view> english = split_words(word_lists::english_priority());
   engine.add_priority(english);
-  engine.load_text(word_lists::vietnamese_syllables());
-  engine.load_text(word_lists::english_words());
+  // The same as load_text of each bulk list, with one rebuild instead of two.
+  for (std::string_view list : {word_lists::vietnamese_syllables(), word_lists::english_words()}) {
+    const std::vector<std::string_view> words = split_words(list);
+    engine.reserve(words.size());
+    for (std::string_view word : words) engine.insert_word(word);
+  }
+  engine.rebuild();
   return engine;
 }
 

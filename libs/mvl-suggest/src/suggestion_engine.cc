@@ -52,8 +52,9 @@ std::vector<std::string_view> split_words(std::string_view text) {
   std::size_t pos = 0;
   std::size_t start = std::string_view::npos;
   while (pos < text.size()) {
-    std::size_t len = 0;
-    char32_t c = next_char(text, pos, len);
+    std::size_t len = 1;
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const char32_t c = byte < 0x80 ? byte : next_char(text, pos, len);
     if (is_white_space(c)) {
       if (start != std::string_view::npos) {
         words.push_back(text.substr(start, pos - start));
@@ -159,29 +160,36 @@ void SuggestionEngine::add_priority(std::span<const std::string_view> words) {
 }
 
 void SuggestionEngine::load_text(std::string_view text) {
+  const std::vector<std::string_view> words = split_words(text);
+  words_.reserve(words_.size() + words.size());
   bool grown = false;
-  for (std::string_view word : split_words(text)) grown |= insert_trimmed(word);
+  for (std::string_view word : words) grown |= insert_trimmed(word);
   if (grown) rebuild();
 }
 
 void SuggestionEngine::rebuild() {
-  entries_.clear();
-  entries_.reserve(words_.size());
-  std::vector<std::pair<const std::string*, const std::string*>> order;  // (key, word)
+  struct Item {
+    const std::string* key;
+    const std::string* word;
+    std::uint32_t chars;
+  };
+  std::vector<Item> order;
   order.reserve(words_.size());
-  for (const auto& [word, info] : words_) order.emplace_back(&info.key, &word);
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-    int c = a.first->compare(*b.first);
-    return c != 0 ? c < 0 : *a.second < *b.second;
+  for (const auto& [word, info] : words_) order.push_back(Item{&info.key, &word, info.chars});
+  std::sort(order.begin(), order.end(), [](const Item& a, const Item& b) {
+    const int c = a.key->compare(*b.key);
+    return c != 0 ? c < 0 : *a.word < *b.word;
   });
+  entries_.clear();
+  entries_.reserve(order.size());
   sorted_keys_.clear();
   key_start_.clear();
-  for (const auto& [key, word] : order) {
-    if (sorted_keys_.empty() || sorted_keys_.back() != *key) {
-      sorted_keys_.emplace_back(*key);
+  for (const Item& item : order) {
+    if (sorted_keys_.empty() || sorted_keys_.back() != *item.key) {
+      sorted_keys_.emplace_back(*item.key);
       key_start_.push_back(static_cast<std::uint32_t>(entries_.size()));
     }
-    entries_.push_back(Entry{word, words_.find(*word)->second.chars, false});
+    entries_.push_back(Entry{item.word, item.chars, false});
   }
   key_start_.push_back(static_cast<std::uint32_t>(entries_.size()));
   rebuild_priority();

@@ -33,10 +33,7 @@ char32_t next_char(std::string_view text, std::size_t pos, std::size_t& len) {
   return c;
 }
 
-bool is_white_space(char32_t c) {
-  if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || c == 0x20;
-  return unicode::is_white_space(c);
-}
+bool is_white_space_above_ascii(char32_t c) { return unicode::is_white_space(c); }
 
 namespace {
 

@@ -11,8 +11,13 @@ namespace mvl_suggest {
 // ill-formed sequence yields U+FFFD with a length of 1.
 char32_t next_char(std::string_view text, std::size_t pos, std::size_t& len);
 
+bool is_white_space_above_ascii(char32_t c);
+
 // Unicode White_Space.
-bool is_white_space(char32_t c);
+inline bool is_white_space(char32_t c) {
+  if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || c == 0x20;
+  return is_white_space_above_ascii(c);
+}
 
 // Appends the canonical decomposition of `c` without its non-starters, with
 // "đ"/"Đ" as "d"/"D". Returns whether anything appended is outside ASCII.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mvl_suggest/default_engine.h"
+#include "mvl_suggest/word_lists.h"
 
 namespace mvl_suggest {
 namespace {
@@ -221,6 +222,22 @@ TEST(DefaultEngineTest, MarksInThePrefixGiveNoPreference) {
 TEST(DefaultEngineTest, CorrectsTypos) {
   EXPECT_EQ(default_engine::ENGINE->suggest("biett", 0), (Words{"biết", "biệt"}));
   EXPECT_EQ(default_engine::ENGINE->suggest("nguowif", 0), (Words{"người"}));
+}
+
+TEST(DefaultEngineTest, EqualsTheEngineBuiltStepByStep) {
+  SuggestionEngine slow(8);
+  slow.add_priority(split_words(word_lists::vietnamese_priority()));
+  slow.add_priority(split_words(word_lists::english_priority()));
+  slow.load_text(word_lists::vietnamese_syllables());
+  slow.load_text(word_lists::english_words());
+  const SuggestionEngine& fast = *default_engine::ENGINE;
+  EXPECT_EQ(fast.word_count(), slow.word_count());
+  EXPECT_EQ(fast.sorted_keys(), slow.sorted_keys());
+  EXPECT_EQ(fast.priority_list(), slow.priority_list());
+  for (std::string_view prefix : {"a", "ng", "tr", "vie", "đ", "the", "ư", "biett"}) {
+    SCOPED_TRACE(prefix);
+    EXPECT_EQ(fast.suggest(prefix, 50), slow.suggest(prefix, 50));
+  }
 }
 
 TEST(DefaultEngineTest, IsBuiltOnce) {

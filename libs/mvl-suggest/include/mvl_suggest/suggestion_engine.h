@@ -60,6 +60,9 @@ class SuggestionEngine {
   // The caller must call rebuild() before the next suggest().
   bool insert_word(std::string_view word);
 
+  // Makes room for `words` more words.
+  void reserve(std::size_t words) { words_.reserve(words_.size() + words); }
+
   // Recomputes the key index and sorted keys from the word set, then the
   // priority list.
   void rebuild();
