@@ -121,11 +121,11 @@ TEST(RunTest, LimitZeroUsesEachEngineDefault) {
 }
 
 TEST(RunTest, UserEngineRanksWithoutPriority) {
-  // Built-in priority words lose their place: "ăn" and "an" now sort by bytes
-  // among all two-letter completions.
+  // Built-in priority words lose their place: "ăn" now sorts by bytes among
+  // all two-letter completions, after "àn" and "án".
   RunResult r = run_args({"an", "--limit", "3", "--user", "/nonexistent/words"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "an\năn\nana\n");
+  EXPECT_EQ(r.out, "an\nàn\nán\n");
   EXPECT_EQ(r.err, "mvl-suggest: bỏ qua /nonexistent/words: không có tệp này\n");
 }
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "mvl_unicode/unicode.h"
+
 extern char** environ;
 
 namespace {
@@ -79,12 +81,22 @@ struct GoldenCase {
   std::vector<std::string> args;
 };
 
-// Shown in the golden file so that a reviewer sees what ran.
+// Shown in the golden file so that a reviewer sees what ran; bytes of an
+// argument that is not UTF-8 are written as \xNN.
 std::string quote_args(const std::vector<std::string>& args) {
   std::string s;
   for (const std::string& a : args) {
-    s += s.empty() ? "" : " ";
-    s += "[" + a + "]";
+    s += s.empty() ? "[" : " [";
+    if (unicode::is_valid_utf8(a)) {
+      s += a;
+    } else {
+      for (unsigned char c : a) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        s += c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string(hex);
+      }
+    }
+    s += "]";
   }
   return s;
 }
@@ -142,10 +154,10 @@ const GoldenCase CASES[] = {
     {"typo_too_short", {"thx"}},
     {"typo_whole_word_only", {"nguowifx"}},
     // User word files.
-    {"user_words", {"an", "--user", "@FILES@/words.txt"}},
+    {"user_words", {"ann", "--user", "@FILES@/words.txt"}},
     {"user_keeps_case", {"ha", "--user", "@FILES@/words.txt"}},
     {"user_nfd_words", {"viet", "--user", "@FILES@/nfd.txt"}},
-    {"user_two_files", {"xi", "--user", "@FILES@/words.txt", "--user", "@FILES@/nfd.txt", "--limit", "4"}},
+    {"user_two_files", {"xic", "--user", "@FILES@/words.txt", "--user", "@FILES@/nfd.txt", "--limit", "12"}},
     {"user_missing", {"an", "--limit", "5", "--user", "@TMP@/missing.txt"}},
     {"user_directory", {"an", "--limit", "3", "--user", "@TMP@"}},
     {"user_not_utf8", {"ch", "--limit", "3", "--user", "@TMP@/latin1.txt", "--user", "@FILES@/words.txt"}},
