@@ -1,5 +1,7 @@
 #include "mvl_suggest/default_engine.h"
 
+#include <algorithm>
+
 #include "mvl_suggest/word_lists.h"
 
 namespace mvl_embedded {
@@ -25,10 +27,17 @@ SuggestionEngine build_default_engine() {
   const std::vector<std::string_view> english = split_words(word_lists::english_priority());
   engine.add_priority(english);
   // The same as load_text of each bulk list, with one rebuild instead of two.
-  for (std::string_view list : {word_lists::vietnamese_syllables(), word_lists::english_words()}) {
-    const std::vector<std::string_view> words = split_words(list);
-    engine.reserve(words.size());
-    for (std::string_view word : words) engine.insert_word(word);
+  // Both lists hold one word a line.
+  const std::string_view bulk[] = {word_lists::vietnamese_syllables(), word_lists::english_words()};
+  std::size_t lines = 0;
+  for (std::string_view list : bulk) lines += static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n'));
+  engine.reserve(lines);
+  for (std::string_view list : bulk) {
+    while (!list.empty()) {
+      const std::size_t end = list.find('\n');
+      engine.insert_word(list.substr(0, end));
+      list.remove_prefix(end == std::string_view::npos ? list.size() : end + 1);
+    }
   }
   engine.rebuild();
   return engine;

@@ -37,35 +37,30 @@ std::string remove_diacritics(std::string_view text) {
 }
 
 std::string search_key(std::string_view text) {
-  if (is_ascii(text)) {
-    std::string key(text);
-    for (char& c : key) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  // Latin letters whose bases are ASCII need neither composition nor the
+  // full case mapping.
+  std::string key;
+  key.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) {
+      key.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : static_cast<char>(byte));
+      ++pos;
+      continue;
     }
-    return key;
+    std::size_t len = 1;
+    const char32_t c = next_char(text, pos, len);
+    if (!append_stripped_ascii_lower(c, key)) {
+      return unicode::encode_utf8(unicode::to_lower(strip_marks(unicode::decode_utf8(text))));
+    }
+    pos += len;
   }
-  return unicode::encode_utf8(unicode::to_lower(strip_marks(unicode::decode_utf8(text))));
+  return key;
 }
 
 std::vector<std::string_view> split_words(std::string_view text) {
   std::vector<std::string_view> words;
-  std::size_t pos = 0;
-  std::size_t start = std::string_view::npos;
-  while (pos < text.size()) {
-    std::size_t len = 1;
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    const char32_t c = byte < 0x80 ? byte : next_char(text, pos, len);
-    if (is_white_space(c)) {
-      if (start != std::string_view::npos) {
-        words.push_back(text.substr(start, pos - start));
-        start = std::string_view::npos;
-      }
-    } else if (start == std::string_view::npos) {
-      start = pos;
-    }
-    pos += len;
-  }
-  if (start != std::string_view::npos) words.push_back(text.substr(start));
+  for_each_word(text, [&](std::string_view w) { words.push_back(w); });
   return words;
 }
 
@@ -119,22 +114,82 @@ std::size_t osa_distance(std::u32string_view a, std::u32string_view b) {
 
 SuggestionEngine::SuggestionEngine(std::size_t default_limit) : default_limit_(default_limit) {}
 
-bool SuggestionEngine::contains(std::string_view word) const { return words_.find(word) != words_.end(); }
+std::string_view SuggestionEngine::Arena::store(std::string_view text) {
+  if (text.size() > left_) {
+    constexpr std::size_t BLOCK = 64 * 1024;
+    const std::size_t size = std::max(BLOCK, text.size());
+    blocks_.push_back(std::make_unique<char[]>(size));
+    next_ = blocks_.back().get();
+    left_ = size;
+  }
+  char* at = next_;
+  std::copy(text.begin(), text.end(), at);
+  next_ += text.size();
+  left_ -= text.size();
+  return {at, text.size()};
+}
+
+std::size_t SuggestionEngine::find(std::string_view word) const {
+  if (slots_.empty()) return NONE;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = Hash{}(word) & mask;; i = (i + 1) & mask) {
+    const std::uint32_t slot = slots_[i];
+    if (slot == 0) return NONE;
+    if (words_[slot - 1].text() == word) return slot - 1;
+  }
+}
+
+void SuggestionEngine::place(std::size_t index) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = Hash{}(words_[index].text()) & mask;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = static_cast<std::uint32_t>(index + 1);
+}
+
+// Keeps the table at most three quarters full.
+void SuggestionEngine::grow_slots(std::size_t words) {
+  std::size_t size = slots_.empty() ? 64 : slots_.size();
+  while (size / 4 * 3 < words) size *= 2;
+  if (size == slots_.size()) return;
+  slots_.assign(size, 0);
+  for (std::size_t i = 0; i < words_.size(); ++i) place(i);
+}
+
+void SuggestionEngine::reserve(std::size_t words) {
+  words_.reserve(words_.size() + words);
+  grow_slots(words_.size() + words);
+}
+
+bool SuggestionEngine::contains(std::string_view word) const { return find(word) != NONE; }
 
 bool SuggestionEngine::is_priority(std::string_view word) const {
   return priority_.find(word) != priority_.end();
 }
 
-bool SuggestionEngine::insert_trimmed(std::string_view word) {
-  if (words_.find(word) != words_.end()) return false;
-  std::string stored = is_ascii(word) ? std::string(word) : unicode::sanitize_utf8(word);
-  WordInfo info{search_key(stored), static_cast<std::uint32_t>(char_count(stored))};
-  return words_.emplace(std::move(stored), std::move(info)).second;
+std::pair<std::size_t, bool> SuggestionEngine::insert_trimmed(std::string_view word) {
+  if (const std::size_t at = find(word); at != NONE) return {at, false};
+  std::string valid;
+  if (!is_ascii(word)) {
+    valid = unicode::sanitize_utf8(word);
+    if (valid != word) {
+      if (const std::size_t at = find(valid); at != NONE) return {at, false};
+      word = valid;
+    }
+  }
+  const std::string_view text = arena_.store(word);
+  const std::string key = search_key(text);
+  const std::string_view stored_key = key == text ? text : arena_.store(key);
+  words_.push_back(Word{text.data(), stored_key.data(), static_cast<std::uint32_t>(text.size()),
+                        static_cast<std::uint32_t>(stored_key.size()), static_cast<std::uint32_t>(char_count(text)),
+                        false});
+  grow_slots(words_.size());
+  place(words_.size() - 1);
+  return {words_.size() - 1, true};
 }
 
 bool SuggestionEngine::insert_word(std::string_view word) {
   word = trim(word);
-  return !word.empty() && insert_trimmed(word);
+  return !word.empty() && insert_trimmed(word).second;
 }
 
 void SuggestionEngine::add_priority(std::initializer_list<std::string_view> words) {
@@ -146,11 +201,12 @@ void SuggestionEngine::add_priority(std::span<const std::string_view> words) {
   // since nothing reads the index in between.
   bool grown = false;
   for (std::string_view text : words) {
-    std::string_view word = trim(text);
+    const std::string_view word = trim(text);
     if (word.empty()) continue;
-    std::string stored = is_ascii(word) ? std::string(word) : unicode::sanitize_utf8(word);
-    priority_.insert(stored);
-    grown |= insert_trimmed(stored);
+    const auto [at, fresh] = insert_trimmed(word);
+    grown |= fresh;
+    words_[at].priority = true;
+    priority_.emplace(words_[at].text());
   }
   if (grown) {
     rebuild();
@@ -160,45 +216,26 @@ void SuggestionEngine::add_priority(std::span<const std::string_view> words) {
 }
 
 void SuggestionEngine::load_text(std::string_view text) {
-  const std::vector<std::string_view> words = split_words(text);
-  words_.reserve(words_.size() + words.size());
+  std::size_t count = 0;
+  for_each_word(text, [&](std::string_view) { ++count; });
+  reserve(count);
   bool grown = false;
-  for (std::string_view word : words) grown |= insert_trimmed(word);
+  for_each_word(text, [&](std::string_view word) { grown |= insert_trimmed(word).second; });
   if (grown) rebuild();
 }
 
 void SuggestionEngine::rebuild() {
-  struct Item {
-    const std::string* key;
-    const std::string* word;
-    std::uint32_t chars;
-  };
-  std::vector<Item> order;
-  order.reserve(words_.size());
-  for (const auto& [word, info] : words_) order.push_back(Item{&info.key, &word, info.chars});
-  std::sort(order.begin(), order.end(), [](const Item& a, const Item& b) {
-    const int c = a.key->compare(*b.key);
-    return c != 0 ? c < 0 : *a.word < *b.word;
+  std::sort(words_.begin(), words_.end(), [](const Word& a, const Word& b) {
+    const int c = a.key().compare(b.key());
+    return c != 0 ? c < 0 : a.text() < b.text();
   });
-  entries_.clear();
-  entries_.reserve(order.size());
-  sorted_keys_.clear();
-  key_start_.clear();
-  for (const Item& item : order) {
-    if (sorted_keys_.empty() || sorted_keys_.back() != *item.key) {
-      sorted_keys_.emplace_back(*item.key);
-      key_start_.push_back(static_cast<std::uint32_t>(entries_.size()));
-    }
-    entries_.push_back(Entry{item.word, item.chars, false});
-  }
-  key_start_.push_back(static_cast<std::uint32_t>(entries_.size()));
+  indexed_ = words_.size();
+  std::fill(slots_.begin(), slots_.end(), 0);
+  for (std::size_t i = 0; i < words_.size(); ++i) place(i);
   rebuild_priority();
 }
 
-void SuggestionEngine::rebuild_priority() {
-  rebuild_priority_list();
-  mark_priority_entries();
-}
+void SuggestionEngine::rebuild_priority() { rebuild_priority_list(); }
 
 void SuggestionEngine::rebuild_priority_list() {
   priority_list_.clear();
@@ -219,16 +256,19 @@ void SuggestionEngine::rebuild_priority_list() {
                        priority_list_.end());
 }
 
-void SuggestionEngine::mark_priority_entries() {
-  for (Entry& e : entries_) e.priority = priority_.find(*e.word) != priority_.end();
+std::vector<std::string_view> SuggestionEngine::sorted_keys() const {
+  std::vector<std::string_view> keys;
+  for (std::size_t i = 0; i < indexed_; ++i) {
+    if (keys.empty() || keys.back() != words_[i].key()) keys.push_back(words_[i].key());
+  }
+  return keys;
 }
 
 std::vector<std::string_view> SuggestionEngine::words_for_key(std::string_view key) const {
-  auto it = std::lower_bound(sorted_keys_.begin(), sorted_keys_.end(), key);
+  const auto [first, last] = std::equal_range(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(indexed_),
+                                              key, KeyLess{});
   std::vector<std::string_view> out;
-  if (it == sorted_keys_.end() || *it != key) return out;
-  auto i = static_cast<std::size_t>(it - sorted_keys_.begin());
-  for (std::uint32_t e = key_start_[i]; e < key_start_[i + 1]; ++e) out.emplace_back(*entries_[e].word);
+  for (auto it = first; it != last; ++it) out.push_back(it->text());
   return out;
 }
 
@@ -244,24 +284,23 @@ std::vector<std::string> SuggestionEngine::suggest(std::string_view prefix, std:
   if (key.empty()) return {};
   if (limit == 0) limit = default_limit_;
 
-  const auto first = std::lower_bound(sorted_keys_.begin(), sorted_keys_.end(), key);
-  const auto last = std::partition_point(first, sorted_keys_.end(),
-                                         [&](std::string_view k) { return k.starts_with(key); });
-  if (first == last) return typo_fallback(key, limit);
+  const Word* indexed_end = words_.data() + indexed_;
+  const Word* begin = std::lower_bound(words_.data(), indexed_end, std::string_view(key), KeyLess{});
+  const Word* end =
+      std::partition_point(begin, indexed_end, [&](const Word& w) { return w.key().starts_with(key); });
+  if (begin == end) return typo_fallback(key, limit);
 
-  const Entry* begin = entries_.data() + key_start_[static_cast<std::size_t>(first - sorted_keys_.begin())];
-  const Entry* end = entries_.data() + key_start_[static_cast<std::size_t>(last - sorted_keys_.begin())];
-  auto better = [](const Entry* a, const Entry* b) {
+  auto better = [](const Word* a, const Word* b) {
     if (a->priority != b->priority) return a->priority;
     if (a->chars != b->chars) return a->chars < b->chars;
-    return *a->word < *b->word;
+    return a->text() < b->text();
   };
 
   // Keep the best `limit` entries in a heap whose top is the worst kept one.
-  std::vector<const Entry*> best;
+  std::vector<const Word*> best;
   const auto total = static_cast<std::size_t>(end - begin);
   best.reserve(std::min(limit, total));
-  for (const Entry* e = begin; e != end; ++e) {
+  for (const Word* e = begin; e != end; ++e) {
     if (best.size() < limit) {
       best.push_back(e);
       std::push_heap(best.begin(), best.end(), better);
@@ -275,8 +314,8 @@ std::vector<std::string> SuggestionEngine::suggest(std::string_view prefix, std:
 
   std::vector<std::string> out;
   out.reserve(best.size());
-  for (const Entry* e : best) {
-    if (out.empty() || out.back() != *e->word) out.push_back(*e->word);
+  for (const Word* e : best) {
+    if (out.empty() || out.back() != e->text()) out.emplace_back(e->text());
   }
   return out;
 }

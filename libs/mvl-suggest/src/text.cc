@@ -45,6 +45,8 @@ struct Stripped {
 
 constexpr char32_t LATIN_FIRST = 0x80;
 constexpr char32_t LATIN_END = 0x250;
+constexpr char32_t MARKS_FIRST = 0x300;
+constexpr char32_t MARKS_END = 0x370;
 constexpr char32_t EXTENDED_FIRST = 0x1E00;
 constexpr char32_t EXTENDED_END = 0x1F00;
 
@@ -62,7 +64,9 @@ bool strip_slow(char32_t c, std::u32string& out) {
 }
 
 struct LatinTable {
-  std::array<Stripped, (LATIN_END - LATIN_FIRST) + (EXTENDED_END - EXTENDED_FIRST)> table{};
+  static constexpr std::size_t MARKS_AT = LATIN_END - LATIN_FIRST;
+  static constexpr std::size_t EXTENDED_AT = MARKS_AT + (MARKS_END - MARKS_FIRST);
+  std::array<Stripped, EXTENDED_AT + (EXTENDED_END - EXTENDED_FIRST)> table{};
   LatinTable() {
     std::size_t i = 0;
     auto fill = [&](char32_t from, char32_t to) {
@@ -79,20 +83,39 @@ struct LatinTable {
       }
     };
     fill(LATIN_FIRST, LATIN_END);
+    fill(MARKS_FIRST, MARKS_END);
     fill(EXTENDED_FIRST, EXTENDED_END);
   }
   const Stripped* find(char32_t c) const {
     if (c >= LATIN_FIRST && c < LATIN_END) return &table[c - LATIN_FIRST];
-    if (c >= EXTENDED_FIRST && c < EXTENDED_END) return &table[(LATIN_END - LATIN_FIRST) + (c - EXTENDED_FIRST)];
+    if (c >= MARKS_FIRST && c < MARKS_END) return &table[MARKS_AT + (c - MARKS_FIRST)];
+    if (c >= EXTENDED_FIRST && c < EXTENDED_END) return &table[EXTENDED_AT + (c - EXTENDED_FIRST)];
     return nullptr;
   }
 };
 
+const LatinTable& latin_table() {
+  static const LatinTable latin;
+  return latin;
+}
+
 }  // namespace
 
+bool append_stripped_ascii_lower(char32_t c, std::string& out) {
+  const Stripped* s = latin_table().find(c);
+  if (s == nullptr || s->size == 0xFF) return false;
+  for (std::uint8_t i = 0; i < s->size; ++i) {
+    if (s->chars[i] >= 0x80) return false;
+  }
+  for (std::uint8_t i = 0; i < s->size; ++i) {
+    char a = static_cast<char>(s->chars[i]);
+    out.push_back(a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a);
+  }
+  return true;
+}
+
 bool append_stripped(char32_t c, std::u32string& out) {
-  static const LatinTable latin;
-  const Stripped* s = latin.find(c);
+  const Stripped* s = latin_table().find(c);
   if (s == nullptr || s->size == 0xFF) return strip_slow(c, out);
   bool wide = false;
   for (std::uint8_t i = 0; i < s->size; ++i) {

@@ -13,10 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -61,7 +61,7 @@ class SuggestionEngine {
   bool insert_word(std::string_view word);
 
   // Makes room for `words` more words.
-  void reserve(std::size_t words) { words_.reserve(words_.size() + words); }
+  void reserve(std::size_t words);
 
   // Recomputes the key index and sorted keys from the word set, then the
   // priority list.
@@ -79,23 +79,29 @@ class SuggestionEngine {
   bool is_priority(std::string_view word) const;
 
   // Derived views, for inspection.
-  const std::vector<std::string_view>& sorted_keys() const { return sorted_keys_; }
+  // Every search key once, sorted by bytes.
+  std::vector<std::string_view> sorted_keys() const;
   // The words whose search key is `key`, sorted by bytes.
   std::vector<std::string_view> words_for_key(std::string_view key) const;
   // (search key, word) of every priority word, sorted by key then word.
   std::vector<std::pair<std::string_view, std::string_view>> priority_list() const;
 
  private:
-  struct WordInfo {
-    std::string key;
-    std::uint32_t chars = 0;
-  };
-  // One word in the index; pointers are into the nodes of words_, which stay
-  // put when the map grows.
-  struct Entry {
-    const std::string* word;
+  // Texts are kept in arena_ as pointer and length (32 bytes a word rather
+  // than 40 with two views): the built-in engine holds some 40,000 words.
+  struct Word {
+    const char* text_at;  // the word as added
+    const char* key_at;   // its search key, often the same bytes
+    std::uint32_t text_len;
+    std::uint32_t key_len;
     std::uint32_t chars;
-    bool priority;
+    bool priority;  // also in priority_
+    std::string_view text() const { return {text_at, text_len}; }
+    std::string_view key() const { return {key_at, key_len}; }
+  };
+  struct KeyLess {
+    bool operator()(const Word& w, std::string_view k) const { return w.key() < k; }
+    bool operator()(std::string_view k, const Word& w) const { return k < w.key(); }
   };
   struct PriorityEntry {
     std::string key;
@@ -103,27 +109,42 @@ class SuggestionEngine {
     std::u32string key_chars;
     std::uint32_t word_chars;
   };
+  // Texts of the engine in a few large blocks; views into them stay valid
+  // when the engine moves.
+  class Arena {
+   public:
+    std::string_view store(std::string_view text);
+
+   private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+  };
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  using WordMap = std::unordered_map<std::string, WordInfo, Hash, std::equal_to<>>;
-  using WordSet = std::unordered_set<std::string, Hash, std::equal_to<>>;
 
-  // Inserts a trimmed, non-empty word; returns whether it was new.
-  bool insert_trimmed(std::string_view word);
+  static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+  std::size_t find(std::string_view word) const;
+  void grow_slots(std::size_t words);
+  void place(std::size_t index);
+  // Inserts a trimmed, non-empty word; returns its index and whether it was new.
+  std::pair<std::size_t, bool> insert_trimmed(std::string_view word);
   void rebuild_priority_list();
-  void mark_priority_entries();
   std::vector<std::string> typo_fallback(const std::string& key, std::size_t limit) const;
 
   std::size_t default_limit_;
-  WordMap words_;
-  WordSet priority_;
-  // Index entries ordered by (key, word); the words of sorted_keys_[i] are
-  // entries_[key_start_[i] .. key_start_[i + 1]).
-  std::vector<Entry> entries_;
-  std::vector<std::string_view> sorted_keys_;
-  std::vector<std::uint32_t> key_start_;
+  Arena arena_;
+  // The word set, which is also the key index: after rebuild() the first
+  // indexed_ words are ordered by (key, text), so the words of one key, and
+  // those of every key with a given prefix, are one run. Words inserted since
+  // wait at the end.
+  std::vector<Word> words_;
+  std::size_t indexed_ = 0;
+  // Open-addressed hash set of word indices plus one; 0 marks a free slot.
+  std::vector<std::uint32_t> slots_;
+  std::unordered_set<std::string, Hash, std::equal_to<>> priority_;
   std::vector<PriorityEntry> priority_list_;
 };
 
