@@ -7,6 +7,7 @@
 
 #include "mvl_suggest/default_engine.h"
 #include "mvl_suggest/word_lists.h"
+#include "mvl_unicode/unicode.h"
 
 namespace mvl_suggest {
 namespace {
@@ -47,6 +48,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchKeyTest,
                                          TextCase{"İ", "i"},
                                          // Full lower-case mapping.
                                          TextCase{"ẞ", "ß"}, TextCase{"ΆΛΦΑ", "αλφα"}));
+
+// search_key takes a shortcut for Latin letters; it must agree with the plain
+// definition everywhere.
+TEST(SearchKeyShortcutTest, AgreesWithRemovingMarksThenLowerCasing) {
+  std::vector<std::string> texts;
+  for (std::string_view s : split_words(word_lists::vietnamese_syllables())) {
+    texts.emplace_back(s);
+    texts.push_back(unicode::nfd(std::string(s)));
+    texts.push_back(unicode::to_upper(std::string(s)));
+  }
+  for (char32_t c = 0x80; c < 0x2000; ++c) {
+    if (unicode::is_scalar(c)) texts.push_back(unicode::encode_utf8(std::u32string{U'A', c, U'b', c}));
+  }
+  for (char32_t c = 0x1E00; c < 0x1F00; ++c) texts.push_back(unicode::encode_utf8(std::u32string{c, 0x301, c}));
+  texts.push_back("a\xFF\xC3");
+  for (const std::string& t : texts) {
+    ASSERT_EQ(search_key(t), unicode::to_lower(remove_diacritics(t))) << t;
+  }
+}
 
 TEST(TextTest, SplitsAndTrimsOnUnicodeWhiteSpaceOnly) {
   // NBSP, ideographic space, line separator, NEL and the C0 separators are White_Space;
