@@ -92,12 +92,20 @@ std::size_t char_count(std::string_view text) {
   return n;
 }
 
-std::size_t osa_distance(std::u32string_view a, std::u32string_view b) {
+namespace {
+
+// The distance, or any value above `bound` as soon as every cell of a row
+// exceeds it (later rows can only be larger). Rows live in `cells`, three of
+// b.size() + 1 each.
+std::size_t osa_bounded(std::u32string_view a, std::u32string_view b, std::size_t bound, std::size_t* cells) {
   const std::size_t q = b.size();
-  std::vector<std::size_t> before(q + 1), prev(q + 1), cur(q + 1);
+  std::size_t* before = cells;
+  std::size_t* prev = cells + (q + 1);
+  std::size_t* cur = cells + 2 * (q + 1);
   for (std::size_t j = 0; j <= q; ++j) prev[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
     cur[0] = i;
+    std::size_t row_min = i;
     for (std::size_t j = 1; j <= q; ++j) {
       std::size_t best = std::min(prev[j] + 1, cur[j - 1] + 1);
       best = std::min(best, prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1));
@@ -105,11 +113,32 @@ std::size_t osa_distance(std::u32string_view a, std::u32string_view b) {
         best = std::min(best, before[j - 2] + 1);
       }
       cur[j] = best;
+      row_min = std::min(row_min, best);
     }
-    std::swap(before, prev);
-    std::swap(prev, cur);
+    // A transposition reaches back two rows, so both must exceed the bound.
+    if (row_min > bound && i >= 2 && *std::min_element(prev, prev + q + 1) > bound) return bound + 1;
+    std::size_t* spare = before;
+    before = prev;
+    prev = cur;
+    cur = spare;
   }
   return prev[q];
+}
+
+std::size_t osa_with_bound(std::u32string_view a, std::u32string_view b, std::size_t bound) {
+  constexpr std::size_t SMALL = 32;
+  if (b.size() < SMALL) {
+    std::size_t cells[3 * SMALL];
+    return osa_bounded(a, b, bound, cells);
+  }
+  std::vector<std::size_t> cells(3 * (b.size() + 1));
+  return osa_bounded(a, b, bound, cells.data());
+}
+
+}  // namespace
+
+std::size_t osa_distance(std::u32string_view a, std::u32string_view b) {
+  return osa_with_bound(a, b, static_cast<std::size_t>(-2));
 }
 
 SuggestionEngine::SuggestionEngine(std::size_t default_limit) : default_limit_(default_limit) {}
@@ -337,7 +366,7 @@ std::vector<std::string> SuggestionEngine::typo_fallback(const std::string& key,
     const std::u32string& k = entry.key_chars;
     const std::size_t gap = n > k.size() ? n - k.size() : k.size() - n;
     if (gap > max_distance) continue;
-    const std::size_t d = osa_distance(p, k);
+    const std::size_t d = osa_with_bound(p, k, max_distance);
     if (d == 0 || d > max_distance) continue;
     const int first_differs = !k.empty() && p.front() == k.front() ? 0 : 1;
     candidates.push_back(Candidate{d, first_differs, entry.word_chars, &entry.word});
