@@ -238,9 +238,21 @@ TEST(BinaryTest, NeedsOnlyTheCLibrary) {
   EXPECT_GT(needed, 0);
 }
 
-TEST(BinaryTest, ExitsQuietlyWhenTheReaderGoesAway) {
-  const std::string cmd = std::string("'") + MVL_SUGGEST_BIN + "' a --limit 100000 | head -c 1 >/dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+// A full disk is reported; the answer is not silently lost.
+TEST(BinaryTest, ReportsAnOutputThatCannotBeWritten) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string cmd = std::string("'") + MVL_SUGGEST_BIN + "' an 2>&1 >/dev/full | cat";
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+  ::pclose(pipe);
+  EXPECT_TRUE(output.starts_with("mvl-suggest: không ghi được kết quả (")) << output;
+  const std::string status_cmd = std::string("'") + MVL_SUGGEST_BIN + "' an >/dev/full 2>/dev/null";
+  const int status = std::system(status_cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace
