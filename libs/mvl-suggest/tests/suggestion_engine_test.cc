@@ -200,6 +200,15 @@ TEST(SuggestionEngineTest, LoadingKnownWordsDoesNotRebuild) {
   EXPECT_EQ(engine.suggest("xy", 0), (Words{"xyz"}));
 }
 
+TEST(SuggestionEngineTest, MovedEngineKeepsItsWords) {
+  SuggestionEngine first = engine_of({"anh"}, "an ăn");
+  SuggestionEngine second = std::move(first);
+  second.load_text("ang");
+  first = engine_of({}, "xa");  // the moved-from engine is usable again
+  EXPECT_EQ(second.suggest("an", 0), (Words{"anh", "an", "ăn", "ang"}));
+  EXPECT_EQ(first.suggest("x", 0), (Words{"xa"}));
+}
+
 TEST(SuggestionEngineTest, TypoFallbackCorrectsShortWords) {
   SuggestionEngine engine = engine_of({"thành"}, "");
   EXPECT_TRUE(engine.suggest("thx", 0).empty());

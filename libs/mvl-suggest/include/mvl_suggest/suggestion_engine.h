@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace mvl_suggest {
@@ -66,7 +67,7 @@ class SuggestionEngine {
   // Recomputes the key index and sorted keys from the word set, then the
   // priority list.
   void rebuild();
-  // Recomputes the priority list (and the priority marks of the index).
+  // Recomputes the priority list from the priority words.
   void rebuild_priority();
 
   // At most `limit` words for the prefix, best first; 0 means the default
@@ -113,6 +114,15 @@ class SuggestionEngine {
   // when the engine moves.
   class Arena {
    public:
+    Arena() = default;
+    Arena(Arena&& other) noexcept { *this = std::move(other); }
+    Arena& operator=(Arena&& other) noexcept {
+      blocks_ = std::move(other.blocks_);
+      next_ = std::exchange(other.next_, nullptr);
+      left_ = std::exchange(other.left_, 0);
+      other.blocks_.clear();
+      return *this;
+    }
     std::string_view store(std::string_view text);
 
    private:
