@@ -9,12 +9,12 @@
 #include <utility>
 
 #include <nlohmann/json_fwd.hpp>  // nlohmann::json, the JSON value type (members sorted by key)
+#include <vi_syllable/tone.h>     // ToneStyle
 
 namespace mvl_engine {
 
-// Where the tone of an open "oa", "oe" or "uy" goes: Old on the first vowel,
-// New on the second. JSON names "old" and "new".
-enum class ToneStyle : std::uint8_t { Old = 0, New = 1 };
+// Tone placement style; JSON names "old" and "new".
+using vi_syllable::ToneStyle;
 
 // How a session shows the word being typed. JSON names "preedit" and "replace".
 enum class OutputMode : std::uint8_t { Preedit = 0, Replace = 1 };
