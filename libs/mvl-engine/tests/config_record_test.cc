@@ -346,3 +346,55 @@ TEST(ResolveProfile, KeysAreNotNormalised) {
 
 }  // namespace
 }  // namespace mvl_engine
+
+namespace mvl_engine {
+namespace {
+
+struct PathCase {
+  std::string_view text;
+  std::string_view path;
+};
+
+const PathCase PATH_CASES[] = {
+    {R"(null)", ""},
+    {R"({"spell_check":null})", "/spell_check"},
+    {R"({"app_profiles":{"code":{"wait_ack":null}}})", "/app_profiles/code/wait_ack"},
+    {R"({"app_profiles":{"code":[null,-1]}})", "/app_profiles/code/1"},
+    {R"({"macros":{"a/b~":1}})", "/macros/a~1b~0"},
+    {R"({"app_modes":{"x":null}})", "/app_modes/x"},
+    {R"({"excluded_apps":["a",2]})", "/excluded_apps/1"},
+    {R"(["telex",null])", "/1"},
+    {R"({"tone_style":{"mid":null}})", "/tone_style"},
+};
+
+class FaultPathTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(FaultPathTest, NamesTheFaultyValue) {
+  const PathCase& c = GetParam();
+  auto from_value = Config::from_json_value(nlohmann::json::parse(c.text));
+  EXPECT_FALSE(from_value.ok());
+  EXPECT_EQ(from_value.path, c.path);
+  auto from_text = Config::from_json_text(c.text);
+  EXPECT_FALSE(from_text.ok());
+  EXPECT_EQ(from_text.path, c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, FaultPathTest, testing::ValuesIn(PATH_CASES));
+
+TEST(FaultPath, RepeatedKeyPointsAtItsObject) {
+  auto r = Config::from_json_text(R"({"app_profiles":{"x":{"charset":"a","charset":"b"}}})");
+  EXPECT_EQ(r.error, "duplicate field `charset`");
+  EXPECT_EQ(r.path, "/app_profiles/x");
+}
+
+TEST(TextSyntaxErrors, SayWhere) {
+  auto r = Config::from_json_text("{\n  \"w_as_u\": tru\n}");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error.rfind("parse error at line ", 0), 0u) << r.error;
+  EXPECT_EQ(r.error.find("json.exception"), std::string::npos) << r.error;
+  EXPECT_EQ(Config::from_json_text("\xEF\xBB\xBF{}").error, "byte-order mark before the JSON value");
+  EXPECT_FALSE(Config::from_json_text("").error.empty());
+}
+
+}  // namespace
+}  // namespace mvl_engine
