@@ -155,6 +155,9 @@ TEST(ConfigRead, SchemaVersion) {
   auto r = Config::from_json_text(R"({"schema_version":7})");
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->schema_version, 7u);
+  r = Config::from_json_text(R"({"schema_version":-0})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r->schema_version, 0u);
   r = Config::from_json_value(json{{"schema_version", 0}});
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->schema_version, 0u);
@@ -294,8 +297,9 @@ TEST_F(ConfigPatchTest, MapsAreReplacedWhole) {
 
 TEST_F(ConfigPatchTest, RefusedPatchesGiveNothing) {
   Config before = current_;
-  for (std::string_view patch :
-       {"", "   ", "[]", "null", "1", "{} {}", "{}x", "{", "\xEF\xBB\xBF{}", R"({"macros":5})",
+  for (std::string_view patch : std::initializer_list<std::string_view>
+       {"", "   ", "[]", "null", "1", "{} {}", "{}x", "{", "\xEF\xBB\xBF{}", std::string_view("{}\0x", 4),
+        R"({"macros":5})",
         R"({"w_as_u":null})", R"({"app_profiles":{"x":{"wait_ack":1}}})", R"({"schema_version":-1})"}) {
     SCOPED_TRACE(patch);
     EXPECT_FALSE(current_.apply_json_patch(patch).has_value());

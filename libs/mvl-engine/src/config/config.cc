@@ -212,8 +212,10 @@ std::string Config::to_json(JsonStyle style) const {
 }
 
 std::optional<Config> Config::apply_json_patch(std::string_view patch) const {
-  // The parser would skip a byte-order mark silently; only white space may surround the object.
+  // The parser would skip a byte-order mark silently and take a NUL byte for
+  // the end of the text; only white space may surround the object.
   if (patch.size() >= 3 && patch.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  if (patch.find('\0') != std::string_view::npos) return std::nullopt;
   nlohmann::json parsed = nlohmann::json::parse(patch.begin(), patch.end(), nullptr,
                                                 /*allow_exceptions=*/false);
   if (!parsed.is_object()) return std::nullopt;

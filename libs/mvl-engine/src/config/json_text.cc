@@ -93,6 +93,11 @@ std::optional<TextDoc> parse_text(std::string_view text, std::string* error) {
     if (error) *error = "byte-order mark before the JSON value";
     return std::nullopt;
   }
+  // The parser takes a NUL byte for the end of the input; no JSON text holds one.
+  if (text.find('\0') != std::string_view::npos) {
+    if (error) *error = "NUL byte in the JSON text";
+    return std::nullopt;
+  }
   TextDoc doc;
   Builder builder(doc);
   bool ok = false;
