@@ -155,6 +155,9 @@ TEST(ConfigRead, SchemaVersion) {
   auto r = Config::from_json_text(R"({"schema_version":7})");
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->schema_version, 7u);
+  r = Config::from_json_text(R"({"schema_version":-0})");
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r->schema_version, 0u);
   r = Config::from_json_value(json{{"schema_version", 0}});
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->schema_version, 0u);
@@ -294,8 +297,9 @@ TEST_F(ConfigPatchTest, MapsAreReplacedWhole) {
 
 TEST_F(ConfigPatchTest, RefusedPatchesGiveNothing) {
   Config before = current_;
-  for (std::string_view patch :
-       {"", "   ", "[]", "null", "1", "{} {}", "{}x", "{", "\xEF\xBB\xBF{}", R"({"macros":5})",
+  for (std::string_view patch : std::initializer_list<std::string_view>
+       {"", "   ", "[]", "null", "1", "{} {}", "{}x", "{", "\xEF\xBB\xBF{}", std::string_view("{}\0x", 4),
+        R"({"macros":5})",
         R"({"w_as_u":null})", R"({"app_profiles":{"x":{"wait_ack":1}}})", R"({"schema_version":-1})"}) {
     SCOPED_TRACE(patch);
     EXPECT_FALSE(current_.apply_json_patch(patch).has_value());
@@ -342,6 +346,58 @@ TEST(ResolveProfile, KeysAreNotNormalised) {
   EXPECT_EQ(resolve_profile(c, "Kitty"), AppProfile{});
   c.app_profiles[""] = c.app_profiles["Kitty"];
   EXPECT_EQ(resolve_profile(c, ""), AppProfile{});
+}
+
+}  // namespace
+}  // namespace mvl_engine
+
+namespace mvl_engine {
+namespace {
+
+struct PathCase {
+  std::string_view text;
+  std::string_view path;
+};
+
+const PathCase PATH_CASES[] = {
+    {R"(null)", ""},
+    {R"({"spell_check":null})", "/spell_check"},
+    {R"({"app_profiles":{"code":{"wait_ack":null}}})", "/app_profiles/code/wait_ack"},
+    {R"({"app_profiles":{"code":[null,-1]}})", "/app_profiles/code/1"},
+    {R"({"macros":{"a/b~":1}})", "/macros/a~1b~0"},
+    {R"({"app_modes":{"x":null}})", "/app_modes/x"},
+    {R"({"excluded_apps":["a",2]})", "/excluded_apps/1"},
+    {R"(["telex",null])", "/1"},
+    {R"({"tone_style":{"mid":null}})", "/tone_style"},
+};
+
+class FaultPathTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(FaultPathTest, NamesTheFaultyValue) {
+  const PathCase& c = GetParam();
+  auto from_value = Config::from_json_value(nlohmann::json::parse(c.text));
+  EXPECT_FALSE(from_value.ok());
+  EXPECT_EQ(from_value.path, c.path);
+  auto from_text = Config::from_json_text(c.text);
+  EXPECT_FALSE(from_text.ok());
+  EXPECT_EQ(from_text.path, c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Config, FaultPathTest, testing::ValuesIn(PATH_CASES));
+
+TEST(FaultPath, RepeatedKeyPointsAtItsObject) {
+  auto r = Config::from_json_text(R"({"app_profiles":{"x":{"charset":"a","charset":"b"}}})");
+  EXPECT_EQ(r.error, "duplicate field `charset`");
+  EXPECT_EQ(r.path, "/app_profiles/x");
+}
+
+TEST(TextSyntaxErrors, SayWhere) {
+  auto r = Config::from_json_text("{\n  \"w_as_u\": tru\n}");
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error.rfind("parse error at line ", 0), 0u) << r.error;
+  EXPECT_EQ(r.error.find("json.exception"), std::string::npos) << r.error;
+  EXPECT_EQ(Config::from_json_text("\xEF\xBB\xBF{}").error, "byte-order mark before the JSON value");
+  EXPECT_FALSE(Config::from_json_text("").error.empty());
 }
 
 }  // namespace
