@@ -185,6 +185,15 @@ TEST_F(JsonFileStore, SaveWritesPrettyTextAndRoundTrips) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
 }
 
+TEST_F(JsonFileStore, SaveKeepsPermissionBits) {
+  write("{}");
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  JsonFileConfigStore(path_).save(Config::defaults());
+  EXPECT_EQ(std::filesystem::status(path_).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(JsonFileConfigStore(path_).load(), Config::defaults());
+}
+
 TEST_F(JsonFileStore, SaveIntoMissingDirectoryDoesNothing) {
   JsonFileConfigStore store((dir_ / "no" / "such" / "config.json").string());
   store.save(Config::defaults());

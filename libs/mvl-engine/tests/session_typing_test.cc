@@ -44,6 +44,7 @@ const TypingCase TYPING_CASES[] = {
     // Backspace inside a word.
     {"backspace_keeps_word_editable", "bans{Backspace}n", "bán"},
     {"backspace_deletes_whole_word", "as{Backspace}", ""},
+    {"backspace_doubled_raw_keys", "http:dd{Backspace}", "http:d"},
     {"backspace_then_retype", "vieejt{Backspace}{Backspace}ng", "ving"},
     // Whole-word macros and their case rules.
     {"macro", "kg ", "kilogram ", Modes::Both, macros},
@@ -112,6 +113,7 @@ const TypingCase TYPING_CASES[] = {
     {"restore_after_comma", "ban,{Backspace}s", "bán"},
     {"restore_after_deleted_word", "ban x{Backspace}{Backspace}s", "bán"},
     {"restore_after_space_then_space", "ban {Backspace}s ", "bán "},
+    {"no_reopen_across_word_ended_by_unknown_key", "ban x{F5}{Backspace}s", "ban s", Modes::Both, no_prev},
     {"restore_after_enter_no", "ban{Enter}{Backspace}s", "bans", Modes::Both, no_prev},
     {"restore_profile_off", "ban {Backspace}s", "bans", Modes::Both,
      [](Config& c) { no_prev(c); c.app_profiles["term"].restore_after_space = false; }, "term"},

@@ -1,5 +1,6 @@
 #include "mvl_engine/json_file_config_store.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,6 +29,9 @@ void JsonFileConfigStore::save(const Config& config) const {
   std::string temp = path_ + ".tmp." + std::to_string(::getpid());
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) return;
+  // The replacement keeps the permission bits of the file it replaces.
+  struct stat existing {};
+  if (::stat(path_.c_str(), &existing) == 0) ::fchmod(::fileno(f), existing.st_mode & 07777);
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fflush(f) == 0 && ok;
   ok = ::fsync(::fileno(f)) == 0 && ok;

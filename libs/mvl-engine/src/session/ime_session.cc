@@ -632,7 +632,11 @@ Action ImeSession::process_key(const KeyEvent& event) {
     case Key::Kind::Escape:
       return escape();
     default:
+      // An unknown key may have changed anything around the caret. A word it
+      // ends stays in the field, so the word before it can no longer be
+      // reopened by Backspace.
       committed_tail_.clear();
+      if (!keys_.empty()) last_word_.reset();
       return end_word_for_boundary();
   }
 }
