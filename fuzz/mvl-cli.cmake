@@ -1,0 +1,3 @@
+if(TARGET mvl-cli-lib)
+  mvl_add_fuzzer(mvl_cli_loop SOURCES mvl_cli_loop.cc LIBS mvl-cli-lib)
+endif()

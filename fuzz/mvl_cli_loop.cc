@@ -1,0 +1,40 @@
+// The mvl interactive loop on arbitrary standard input, with options chosen by
+// the first byte. Besides crashes it checks that everything printed is valid
+// UTF-8 and that the quoted form of any bytes holds no raw control character.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli.h"
+#include "cli_text.h"
+#include "mvl_unicode/unicode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  std::uint8_t flags = data[0];
+  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  std::string q = mvl::quoted(rest);
+  for (unsigned char b : q) {
+    if (b < 0x20 || b == 0x7f) std::abort();
+  }
+
+  std::vector<std::string_view> args;
+  if (flags & 0x01) args.push_back("--trace");
+  if (flags & 0x02) args.insert(args.end(), {"--mode", "preedit"});
+  if (flags & 0x04) args.push_back("--nfd");
+  if (flags & 0x08) args.push_back("--no-spell");
+  if (flags & 0x10) args.insert(args.end(), {"--method", "vni"});
+  if (flags & 0x20) args.insert(args.end(), {"--tone", "old"});
+  if (flags & 0x40) args.push_back("--macro-digits");
+  if (flags & 0x80) args.insert(args.end(), {"--macro", "a=ă"});
+  std::istringstream in{std::string(rest)};
+  std::ostringstream out, err;
+  if (mvl::run(args, in, out, err) != 0) std::abort();
+  if (!unicode::is_valid_utf8(out.str()) || !err.str().empty()) std::abort();
+  return 0;
+}
