@@ -147,7 +147,7 @@ Result<std::optional<SaveOutcome>> ConfigDocument::save() {
     if (b.empty() && d.empty() && m.empty()) continue;
 
     std::map<std::string, const json*> keys;
-    for (const auto* side : {&b, &d, &m}) {
+    for (const Entries* side : std::initializer_list<const Entries*>{&b, &d, &m}) {
       for (const auto& [entry, value] : *side) keys.emplace(entry, nullptr);
     }
     json merged = json::object();

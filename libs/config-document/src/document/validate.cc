@@ -30,7 +30,7 @@ bool one_of(const std::array<std::string_view, N>& names, std::string_view value
 // User text inside a message, kept valid UTF-8.
 std::string shown(std::string_view text) { return unicode::sanitize_utf8(text); }
 
-std::string quoted(std::string_view text) { return "“" + shown(text) + "”"; }
+std::string in_quotes(std::string_view text) { return "“" + shown(text) + "”"; }
 
 void add(std::vector<Issue>& out, Severity severity, FieldId field, std::string message) {
   out.push_back(Issue{std::move(message), severity, field});
@@ -42,18 +42,18 @@ void check_macro(std::vector<Issue>& out, const std::string& key, const std::str
   if (trimmed.empty()) {
     add(out, Severity::Error, FieldId::Macros, "Macro có key rỗng.");
   } else if (trimmed.size() != chars.size()) {
-    add(out, Severity::Warning, FieldId::Macros, "Macro " + quoted(key) + " có khoảng trắng ở đầu/cuối.");
+    add(out, Severity::Warning, FieldId::Macros, "Macro " + in_quotes(key) + " có khoảng trắng ở đầu/cuối.");
   }
   if (std::any_of(chars.begin(), chars.end(), [](char32_t c) { return unicode::is_uppercase(c); })) {
     add(out, Severity::Warning, FieldId::Macros,
-        "Macro " + quoted(key) + " nên viết thường; engine tra key lowercase.");
+        "Macro " + in_quotes(key) + " nên viết thường; engine tra key lowercase.");
   }
   if (chars.size() > MACRO_KEY_MAX) {
     add(out, Severity::Warning, FieldId::Macros,
         "Macro key dài " + std::to_string(chars.size()) + " ký tự; nên giữ dưới 80.");
   }
   if (expansion.empty()) {
-    add(out, Severity::Warning, FieldId::Macros, "Macro " + quoted(key) + " thay thế bằng chuỗi rỗng.");
+    add(out, Severity::Warning, FieldId::Macros, "Macro " + in_quotes(key) + " thay thế bằng chuỗi rỗng.");
   }
 }
 
@@ -74,7 +74,7 @@ std::vector<Issue> validate(const Draft& draft, const mvl_engine::AppProfileMap&
 
   if (!one_of(INPUT_METHODS, c.input_method)) {
     add(out, Severity::Error, FieldId::InputMethod,
-        "Kiểu gõ " + quoted(c.input_method) + " không hợp lệ; dùng telex, simple_telex, vni hoặc viqr.");
+        "Kiểu gõ " + in_quotes(c.input_method) + " không hợp lệ; dùng telex, simple_telex, vni hoặc viqr.");
   }
   if (c.schema_version > SUPPORTED_SCHEMA) {
     add(out, Severity::Warning, FieldId::SchemaVersion,
@@ -107,15 +107,15 @@ std::vector<Issue> validate(const Draft& draft, const mvl_engine::AppProfileMap&
       add(out, Severity::Error, FieldId::ExcludedApps, "App bị loại trừ có tên rỗng.");
     } else if (id != entry) {
       add(out, Severity::Warning, FieldId::ExcludedApps,
-          "Nên dùng app id chuẩn hoá " + quoted(id) + " thay cho " + quoted(entry) + ".");
+          "Nên dùng app id chuẩn hoá " + in_quotes(id) + " thay cho " + in_quotes(entry) + ".");
     }
     if (!seen.insert(id).second) {
-      add(out, Severity::Warning, FieldId::ExcludedApps, "App " + quoted(entry) + " bị loại trừ trùng.");
+      add(out, Severity::Warning, FieldId::ExcludedApps, "App " + in_quotes(entry) + " bị loại trừ trùng.");
     }
     auto profile = draft.profiles.find(id);
     if (profile != draft.profiles.end() && profile->second.vietnamese == true) {
       add(out, Severity::Warning, FieldId::AppProfiles,
-          quoted(entry) + " vừa bị loại trừ vừa ép bật tiếng Việt; loại trừ sẽ thắng.");
+          in_quotes(entry) + " vừa bị loại trừ vừa ép bật tiếng Việt; loại trừ sẽ thắng.");
     }
   }
 
@@ -125,21 +125,21 @@ std::vector<Issue> validate(const Draft& draft, const mvl_engine::AppProfileMap&
       add(out, Severity::Error, FieldId::AppProfiles, "App profile có tên rỗng.");
     } else if (normalized != id) {
       add(out, Severity::Warning, FieldId::AppProfiles,
-          "App profile " + quoted(id) + " nên dùng id chuẩn hoá " + quoted(normalized) + ".");
+          "App profile " + in_quotes(id) + " nên dùng id chuẩn hoá " + in_quotes(normalized) + ".");
     }
     if (profile.input_method && !one_of(INPUT_METHODS, *profile.input_method)) {
       add(out, Severity::Error, FieldId::AppProfiles,
-          "App " + quoted(id) + " có kiểu gõ không hợp lệ: " + quoted(*profile.input_method) + ".");
+          "App " + in_quotes(id) + " có kiểu gõ không hợp lệ: " + in_quotes(*profile.input_method) + ".");
     }
     if (profile.charset && !one_of(CHARSETS, *profile.charset)) {
       add(out, Severity::Error, FieldId::AppProfiles,
-          "App " + quoted(id) + " có bảng mã không hợp lệ: " + quoted(*profile.charset) + ".");
+          "App " + in_quotes(id) + " có bảng mã không hợp lệ: " + in_quotes(*profile.charset) + ".");
     }
     if (profile.backspace_delay_ms > BACKSPACE_DELAY_MAX) {
-      add(out, Severity::Error, FieldId::AppProfiles, "App " + quoted(id) + ": backspace delay tối đa 2000 ms.");
+      add(out, Severity::Error, FieldId::AppProfiles, "App " + in_quotes(id) + ": backspace delay tối đa 2000 ms.");
     }
     if (profile.delay_per_char_ms > CHAR_DELAY_MAX) {
-      add(out, Severity::Error, FieldId::AppProfiles, "App " + quoted(id) + ": delay mỗi ký tự tối đa 500 ms.");
+      add(out, Severity::Error, FieldId::AppProfiles, "App " + in_quotes(id) + ": delay mỗi ký tự tối đa 500 ms.");
     }
   }
 
@@ -148,7 +148,7 @@ std::vector<Issue> validate(const Draft& draft, const mvl_engine::AppProfileMap&
     bool profiled = draft.profiles.count(id) != 0;
     bool excluded = std::find(c.excluded_apps.begin(), c.excluded_apps.end(), id) != c.excluded_apps.end();
     if (!profiled && !excluded) {
-      add(out, Severity::Info, FieldId::AppModes, quoted(id) + " đang có trạng thái Việt/Anh được adapter ghi nhớ.");
+      add(out, Severity::Info, FieldId::AppModes, in_quotes(id) + " đang có trạng thái Việt/Anh được adapter ghi nhớ.");
     }
   }
   return out;
@@ -168,13 +168,13 @@ std::vector<Issue> validate_macro_rows(const std::vector<MacroRow>& rows) {
     std::string shown_key = unicode::encode_utf8(trimmed);
     if (!seen.insert(unicode::to_lower(std::u32string_view(trimmed))).second) {
       add(out, Severity::Error, FieldId::Macros,
-          "Macro " + quoted(shown_key) + " bị trùng (không phân biệt hoa/thường).");
+          "Macro " + in_quotes(shown_key) + " bị trùng (không phân biệt hoa/thường).");
     }
     if (row.value.empty()) {
-      add(out, Severity::Warning, FieldId::Macros, "Macro " + quoted(shown_key) + " thay thế bằng chuỗi rỗng.");
+      add(out, Severity::Warning, FieldId::Macros, "Macro " + in_quotes(shown_key) + " thay thế bằng chuỗi rỗng.");
     }
     if (trimmed.size() > MACRO_KEY_MAX) {
-      add(out, Severity::Warning, FieldId::Macros, "Macro key " + quoted(shown_key) + " dài hơn 80 ký tự.");
+      add(out, Severity::Warning, FieldId::Macros, "Macro key " + in_quotes(shown_key) + " dài hơn 80 ký tự.");
     }
   }
   return out;
