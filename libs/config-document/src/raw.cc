@@ -55,7 +55,6 @@ bool write_all(int fd, std::string_view data) {
 // for the common cases.
 std::string describe(const std::string& what) {
   std::string text = what;
-  if (auto pos = text.find("]: "); pos != std::string::npos) text = text.substr(pos + 3);
   // Drop "[json.exception...] parse error at line X, column Y: ".
   if (auto pos = text.find("parse error"); pos != std::string::npos) {
     auto colon = text.find(": ", pos);
@@ -146,7 +145,7 @@ Result<nlohmann::json> parse_object(std::string_view bytes) {
       }
     }
     std::size_t column = detail::count_chars(before.substr(line_start)) + 1;
-    return Error(Error::Json{describe(e.what()) + " (dòng " + std::to_string(line) + ", cột " +
+    return Error(Error::Json{detail::lossy_utf8(describe(e.what())) + " (dòng " + std::to_string(line) + ", cột " +
                              std::to_string(column) + ")"});
   }
   if (!value.is_object()) return Error(Error::NotObject{});

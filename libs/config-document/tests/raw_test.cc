@@ -40,6 +40,8 @@ const ParseCase PARSE_CASES[] = {
     {"{\n  \"tiếng\": tru\n}", Error::Kind::Json, "JSON không hợp lệ: expected value (dòng 2, cột 15)"},
     {"{\"a\" 1}", Error::Kind::Json, ""},
     {"{\"a\": \"\xff\"}", Error::Kind::Json, ""},
+    {"{\"]: \" 1}", Error::Kind::Json, ""},
+    {"{\"a\": \"\x01\"}", Error::Kind::Json, ""},
     {"\xEF\xBB\xBF{} x", Error::Kind::Json, "JSON không hợp lệ: trailing characters (dòng 1, cột 4)"},
 };
 
@@ -54,6 +56,8 @@ TEST(ParseObject, Failures) {
     }
     if (c.kind == Error::Kind::Json) {
       EXPECT_NE(r.error().display().find("(dòng "), std::string::npos);
+      EXPECT_EQ(r.error().display().find("json.exception"), std::string::npos);
+      EXPECT_EQ(r.error().display().find("last read"), std::string::npos);
     }
   }
 }
