@@ -88,6 +88,44 @@ std::string describe(const std::string& what) {
   return text;
 }
 
+// Builds the value like the ordinary reader but records the first failure, with
+// its position, instead of throwing: the reader reports a number too large for a
+// double as a different exception kind than a syntax error.
+class ErrorRecorder {
+ public:
+  explicit ErrorRecorder(nlohmann::json& out) : dom_(out, false) {}
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(nlohmann::json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(nlohmann::json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(nlohmann::json::number_float_t v, const std::string& s) { return dom_.number_float(v, s); }
+  bool string(std::string& v) { return dom_.string(v); }
+  bool binary(nlohmann::json::binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return dom_.start_object(n); }
+  bool key(std::string& v) { return dom_.key(v); }
+  bool end_object() { return dom_.end_object(); }
+  bool start_array(std::size_t n) { return dom_.start_array(n); }
+  bool end_array() { return dom_.end_array(); }
+
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& e) {
+    if (!failed) {
+      failed = true;
+      byte = position;
+      description = e.id == 406 ? std::string("number out of range") : describe(e.what());
+    }
+    return false;
+  }
+
+  bool failed = false;
+  std::size_t byte = 0;
+  std::string description;
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<nlohmann::json> dom_;
+};
+
 std::uint64_t unix_seconds() {
   auto now = std::chrono::system_clock::now().time_since_epoch();
   auto secs = std::chrono::duration_cast<std::chrono::seconds>(now).count();
@@ -130,10 +168,10 @@ Result<std::optional<std::string>> read_optional(const std::string& path) {
 Result<nlohmann::json> parse_object(std::string_view bytes) {
   if (bytes.substr(0, BOM.size()) == BOM) bytes.remove_prefix(BOM.size());
   nlohmann::json value;
-  try {
-    value = nlohmann::json::parse(bytes.begin(), bytes.end());
-  } catch (const nlohmann::json::parse_error& e) {
-    std::size_t at = e.byte == 0 ? 0 : e.byte - 1;
+  ErrorRecorder sax(value);
+  bool parsed = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &sax);
+  if (!parsed || sax.failed) {
+    std::size_t at = sax.byte == 0 ? 0 : sax.byte - 1;
     if (at > bytes.size()) at = bytes.size();
     std::string_view before = bytes.substr(0, at);
     std::size_t line = 1;
@@ -145,7 +183,7 @@ Result<nlohmann::json> parse_object(std::string_view bytes) {
       }
     }
     std::size_t column = detail::count_chars(before.substr(line_start)) + 1;
-    return Error(Error::Json{detail::lossy_utf8(describe(e.what())) + " (dòng " + std::to_string(line) + ", cột " +
+    return Error(Error::Json{detail::lossy_utf8(sax.description) + " (dòng " + std::to_string(line) + ", cột " +
                              std::to_string(column) + ")"});
   }
   if (!value.is_object()) return Error(Error::NotObject{});

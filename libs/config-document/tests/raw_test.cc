@@ -41,6 +41,7 @@ const ParseCase PARSE_CASES[] = {
     {"{\"a\" 1}", Error::Kind::Json, ""},
     {"{\"a\": \"\xff\"}", Error::Kind::Json, ""},
     {"{\"]: \" 1}", Error::Kind::Json, ""},
+    {"{\"n\": 1e999}", Error::Kind::Json, "JSON không hợp lệ: number out of range (dòng 1, cột 11)"},
     {"{\"a\": \"\x01\"}", Error::Kind::Json, ""},
     {"\xEF\xBB\xBF{} x", Error::Kind::Json, "JSON không hợp lệ: trailing characters (dòng 1, cột 4)"},
 };

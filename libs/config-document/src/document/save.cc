@@ -2,6 +2,7 @@
 // disk, three-way against the file as loaded, table keys entry by entry.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "config_document/document.h"
 #include "config_document/json.h"
@@ -146,15 +147,14 @@ Result<std::optional<SaveOutcome>> ConfigDocument::save() {
     for (auto e = mine.begin(); e != mine.end(); ++e) m.emplace(e.key(), Entry{e.value(), e.value()});
     if (b.empty() && d.empty() && m.empty()) continue;
 
-    std::map<std::string, const json*> keys;
+    std::set<std::string> keys;
     for (const Entries* side : std::initializer_list<const Entries*>{&b, &d, &m}) {
-      for (const auto& [entry, value] : *side) keys.emplace(entry, nullptr);
+      for (const auto& kv : *side) keys.insert(kv.first);
     }
     json merged = json::object();
     bool changed = false;
     bool conflicted = false;
-    for (const auto& [entry, unused] : keys) {
-      (void)unused;
+    for (const std::string& entry : keys) {
       auto find = [&](const Entries& side) -> const Entry* {
         auto it = side.find(entry);
         return it == side.end() ? nullptr : &it->second;
