@@ -116,8 +116,9 @@ TEST(WriteJson, ReplacesIllFormedUtf8) {
 
 TEST(TextReaders, NeedExactlyOneValueWithWhiteSpaceAround) {
   EXPECT_TRUE(Config::from_json_text(" \t\r\n{} \n").ok());
-  for (std::string_view bad : {"", " ", "{} {}", "{}x", "\xEF\xBB\xBF{}", "{}\f", "{} // c",
-                               "/* c */ {}", "{\"a\":1,}", "\v{}"}) {
+  for (std::string_view bad : std::initializer_list<std::string_view>{"", " ", "{} {}", "{}x", "\xEF\xBB\xBF{}", "{}\f", "{} // c",
+                               "/* c */ {}", "{\"a\":1,}", "\v{}", std::string_view("{}\0", 3),
+                               "{\"a\":01}", "{'a':1}", "{\"a\":NaN}", "{\"a\":1e999}"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(Config::from_json_text(bad).ok());
     EXPECT_FALSE(AppProfile::from_json(bad).ok());

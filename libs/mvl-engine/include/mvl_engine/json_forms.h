@@ -9,12 +9,12 @@
 #include <utility>
 
 #include <nlohmann/json_fwd.hpp>  // nlohmann::json, the JSON value type (members sorted by key)
+#include <vi_syllable/tone.h>     // ToneStyle
 
 namespace mvl_engine {
 
-// Where the tone of an open "oa", "oe" or "uy" goes: Old on the first vowel,
-// New on the second. JSON names "old" and "new".
-enum class ToneStyle : std::uint8_t { Old = 0, New = 1 };
+// Tone placement style; JSON names "old" and "new".
+using vi_syllable::ToneStyle;
 
 // How a session shows the word being typed. JSON names "preedit" and "replace".
 enum class OutputMode : std::uint8_t { Preedit = 0, Replace = 1 };
@@ -31,15 +31,20 @@ std::string_view json_name(UnicodeForm value);
 // and "[]" for empty containers, and has no line break after the last brace.
 enum class JsonStyle : std::uint8_t { Compact, Pretty };
 
-// The outcome of reading a record: the value, or the reader's message
-// (for instance "invalid type: null, expected a boolean").
+// The outcome of reading a record: the value, or the reader's message (for
+// instance "invalid type: null, expected a boolean") and where the faulty value
+// sits, as a JSON pointer (for instance "/app_profiles/code/wait_ack"; empty
+// for the whole value, and for text that is not JSON).
 template <class T>
 struct [[nodiscard]] JsonResult {
   std::optional<T> value;
   std::string error;
+  std::string path;
 
-  static JsonResult success(T v) { return JsonResult{std::move(v), {}}; }
-  static JsonResult failure(std::string message) { return JsonResult{std::nullopt, std::move(message)}; }
+  static JsonResult success(T v) { return JsonResult{std::move(v), {}, {}}; }
+  static JsonResult failure(std::string message, std::string path = {}) {
+    return JsonResult{std::nullopt, std::move(message), std::move(path)};
+  }
 
   bool ok() const { return value.has_value(); }
   explicit operator bool() const { return ok(); }

@@ -28,21 +28,22 @@ nlohmann::json optional_text(const std::optional<std::string>& v) {
 }  // namespace
 
 JsonResult<AppProfileMap> AppProfile::from_json(std::string_view text) {
-  auto doc = json_detail::parse_text(text);
-  if (!doc) return JsonResult<AppProfileMap>::failure("invalid JSON text");
+  std::string syntax_error;
+  auto doc = json_detail::parse_text(text, &syntax_error);
+  if (!doc) return JsonResult<AppProfileMap>::failure(std::move(syntax_error));
   AppProfileMap map;
-  std::string err;
+  json_detail::Fault err;
   if (!json_detail::read_profile_map(json_detail::TextNode(*doc, 0), map, err)) {
-    return JsonResult<AppProfileMap>::failure(std::move(err));
+    return JsonResult<AppProfileMap>::failure(std::move(err.message), err.pointer());
   }
   return JsonResult<AppProfileMap>::success(std::move(map));
 }
 
 JsonResult<AppProfile> AppProfile::from_json_value(const nlohmann::json& value) {
   AppProfile p;
-  std::string err;
+  json_detail::Fault err;
   if (!json_detail::read_profile(json_detail::ValueNode(value), p, err)) {
-    return JsonResult<AppProfile>::failure(std::move(err));
+    return JsonResult<AppProfile>::failure(std::move(err.message), err.pointer());
   }
   return JsonResult<AppProfile>::success(std::move(p));
 }

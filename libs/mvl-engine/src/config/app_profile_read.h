@@ -9,9 +9,9 @@
 namespace mvl_engine::json_detail {
 
 template <class Node>
-bool read_profile(const Node& n, AppProfile& out, std::string& err) {
+bool read_profile(const Node& n, AppProfile& out, Fault& err) {
   AppProfile p;
-  auto field = [&p](std::size_t index, const Node& v, std::string& e) -> bool {
+  auto field = [&p](std::size_t index, const Node& v, Fault& e) -> bool {
     switch (index) {
       case 0: return read_optional_enum(v, OUTPUT_MODE_NAMES, p.output_mode, e);
       case 1: return read_u32(v, p.backspace_delay_ms, e);
@@ -35,15 +35,18 @@ bool read_profile(const Node& n, AppProfile& out, std::string& err) {
 // Each member's key is an application id, kept as written; a repeated id keeps
 // its later profile.
 template <class Node>
-bool read_profile_map(const Node& n, AppProfileMap& out, std::string& err) {
+bool read_profile_map(const Node& n, AppProfileMap& out, Fault& err) {
   if (n.kind() != Kind::Object) {
-    err = invalid_type(describe(n), "a map");
+    err.message = invalid_type(describe(n), "a map");
     return false;
   }
   AppProfileMap map;
   bool ok = n.for_each_member([&](std::string_view id, const Node& v) {
     AppProfile p;
-    if (!read_profile(v, p, err)) return false;
+    if (!read_profile(v, p, err)) {
+      err.path.emplace_back(id);
+      return false;
+    }
     map.insert_or_assign(std::string(id), std::move(p));
     return true;
   });

@@ -36,7 +36,7 @@ AppProfileData load(std::string_view text) {
   AppProfileData data;
   bool seen_aliases = false;
   bool seen_profiles = false;
-  std::string err;
+  Fault err;
   bool ok = root.for_each_member([&](std::string_view key, const TextNode& value) {
     if (key == "aliases") {
       if (seen_aliases || value.kind() != Kind::Object) return false;
@@ -105,9 +105,9 @@ std::string normalize_app_id(std::optional<std::string_view> id) {
 
 JsonResult<AppProfileMap> deserialize_app_profiles(const nlohmann::json& value) {
   AppProfileMap user;
-  std::string err;
+  json_detail::Fault err;
   if (!json_detail::read_profile_map(json_detail::ValueNode(value), user, err)) {
-    return JsonResult<AppProfileMap>::failure(std::move(err));
+    return JsonResult<AppProfileMap>::failure(std::move(err.message), err.pointer());
   }
   AppProfileMap merged = default_app_profiles();
   for (auto& [id, profile] : user) merged.insert_or_assign(id, std::move(profile));

@@ -34,15 +34,18 @@ bool Config::*flag_member(std::size_t index) {
 }
 
 template <class Node>
-bool read_macros(const Node& n, std::map<std::string, std::string>& out, std::string& err) {
+bool read_macros(const Node& n, std::map<std::string, std::string>& out, Fault& err) {
   if (n.kind() != Kind::Object) {
-    err = invalid_type(describe(n), "a map");
+    err.message = invalid_type(describe(n), "a map");
     return false;
   }
   std::map<std::string, std::string> map;
   if (!n.for_each_member([&](std::string_view key, const Node& v) {
         std::string s;
-        if (!read_string(v, s, err)) return false;
+        if (!read_string(v, s, err)) {
+          err.path.emplace_back(key);
+          return false;
+        }
         map.insert_or_assign(std::string(key), std::move(s));
         return true;
       })) {
@@ -53,15 +56,18 @@ bool read_macros(const Node& n, std::map<std::string, std::string>& out, std::st
 }
 
 template <class Node>
-bool read_app_modes(const Node& n, std::map<std::string, bool>& out, std::string& err) {
+bool read_app_modes(const Node& n, std::map<std::string, bool>& out, Fault& err) {
   if (n.kind() != Kind::Object) {
-    err = invalid_type(describe(n), "a map");
+    err.message = invalid_type(describe(n), "a map");
     return false;
   }
   std::map<std::string, bool> map;
   if (!n.for_each_member([&](std::string_view key, const Node& v) {
         bool b = false;
-        if (!read_bool(v, b, err)) return false;
+        if (!read_bool(v, b, err)) {
+          err.path.emplace_back(key);
+          return false;
+        }
         map.insert_or_assign(std::string(key), b);
         return true;
       })) {
@@ -72,14 +78,17 @@ bool read_app_modes(const Node& n, std::map<std::string, bool>& out, std::string
 }
 
 template <class Node>
-bool read_string_list(const Node& n, std::vector<std::string>& out, std::string& err) {
+bool read_string_list(const Node& n, std::vector<std::string>& out, Fault& err) {
   if (n.kind() != Kind::Array) {
-    err = invalid_type(describe(n), "a sequence");
+    err.message = invalid_type(describe(n), "a sequence");
     return false;
   }
   std::vector<std::string> list(n.size());
   for (std::size_t i = 0; i < n.size(); ++i) {
-    if (!read_string(n.element(i), list[i], err)) return false;
+    if (!read_string(n.element(i), list[i], err)) {
+      err.path.push_back(std::to_string(i));
+      return false;
+    }
   }
   out = std::move(list);
   return true;
@@ -91,7 +100,7 @@ JsonResult<Config> read_config(const Node& n) {
   c.app_profiles.clear();
   bool have_profiles = false;
   AppProfileMap user_profiles;
-  auto field = [&](std::size_t index, const Node& v, std::string& e) -> bool {
+  auto field = [&](std::size_t index, const Node& v, Fault& e) -> bool {
     if (auto member = flag_member(index)) return read_bool(v, c.*member, e);
     switch (index) {
       case 0: return read_string(v, c.input_method, e);
@@ -107,9 +116,9 @@ JsonResult<Config> read_config(const Node& n) {
     }
     return true;
   };
-  std::string err;
+  Fault err;
   if (!read_record(n, Config::KEYS, "Config", field, err)) {
-    return JsonResult<Config>::failure(std::move(err));
+    return JsonResult<Config>::failure(std::move(err.message), err.pointer());
   }
   if (have_profiles) {
     c.app_profiles = default_app_profiles();
@@ -125,8 +134,9 @@ JsonResult<Config> Config::from_json_value(const nlohmann::json& value) {
 }
 
 JsonResult<Config> Config::from_json_text(std::string_view text) {
-  auto doc = parse_text(text);
-  if (!doc) return JsonResult<Config>::failure("invalid JSON text");
+  std::string syntax_error;
+  auto doc = parse_text(text, &syntax_error);
+  if (!doc) return JsonResult<Config>::failure(std::move(syntax_error));
   return read_config(TextNode(*doc, 0));
 }
 
@@ -202,8 +212,10 @@ std::string Config::to_json(JsonStyle style) const {
 }
 
 std::optional<Config> Config::apply_json_patch(std::string_view patch) const {
-  // The parser would skip a byte-order mark silently; only white space may surround the object.
+  // The parser would skip a byte-order mark silently and take a NUL byte for
+  // the end of the text; only white space may surround the object.
   if (patch.size() >= 3 && patch.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  if (patch.find('\0') != std::string_view::npos) return std::nullopt;
   nlohmann::json parsed = nlohmann::json::parse(patch.begin(), patch.end(), nullptr,
                                                 /*allow_exceptions=*/false);
   if (!parsed.is_object()) return std::nullopt;

@@ -27,6 +27,23 @@ std::string write_json(const nlohmann::json& value, JsonStyle style) {
 
 namespace json_detail {
 
+std::string Fault::pointer() const {
+  std::string out;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    out.push_back('/');
+    for (char c : *it) {
+      if (c == '~') {
+        out += "~0";
+      } else if (c == '/') {
+        out += "~1";
+      } else {
+        out.push_back(c);
+      }
+    }
+  }
+  return out;
+}
+
 std::string concat(std::initializer_list<std::string_view> parts) {
   std::string out;
   for (std::string_view p : parts) out.append(p);

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +80,16 @@ class TextNode {
   const TextDoc::Node* n_;
 };
 
+// A reader's fault: the message, and the keys and indexes leading to the
+// faulty value, innermost first.
+struct Fault {
+  std::string message;
+  std::vector<std::string> path;
+
+  // The path as a JSON pointer, outermost first.
+  std::string pointer() const;
+};
+
 // Joins pieces with append; operator+ on strings trips a false -Wrestrict
 // warning of GCC 12 at -O3.
 std::string concat(std::initializer_list<std::string_view> parts);
@@ -110,9 +121,9 @@ std::string describe(const Node& n) {
 }
 
 template <class Node>
-bool read_bool(const Node& n, bool& out, std::string& err) {
+bool read_bool(const Node& n, bool& out, Fault& err) {
   if (n.kind() != Kind::Bool) {
-    err = invalid_type(describe(n), "a boolean");
+    err.message = invalid_type(describe(n), "a boolean");
     return false;
   }
   out = n.boolean();
@@ -120,9 +131,9 @@ bool read_bool(const Node& n, bool& out, std::string& err) {
 }
 
 template <class Node>
-bool read_string(const Node& n, std::string& out, std::string& err) {
+bool read_string(const Node& n, std::string& out, Fault& err) {
   if (n.kind() != Kind::String) {
-    err = invalid_type(describe(n), "a string");
+    err.message = invalid_type(describe(n), "a string");
     return false;
   }
   out = n.text();
@@ -130,11 +141,11 @@ bool read_string(const Node& n, std::string& out, std::string& err) {
 }
 
 template <class Node>
-bool read_u32(const Node& n, std::uint32_t& out, std::string& err) {
+bool read_u32(const Node& n, std::uint32_t& out, Fault& err) {
   constexpr std::uint64_t MAX = 0xFFFFFFFFu;
   if (n.kind() == Kind::UInt) {
     if (n.uint_value() > MAX) {
-      err = invalid_value(describe(n), "u32");
+      err.message = invalid_value(describe(n), "u32");
       return false;
     }
     out = static_cast<std::uint32_t>(n.uint_value());
@@ -142,19 +153,19 @@ bool read_u32(const Node& n, std::uint32_t& out, std::string& err) {
   }
   if (n.kind() == Kind::Int) {
     if (n.int_value() < 0 || static_cast<std::uint64_t>(n.int_value()) > MAX) {
-      err = invalid_value(describe(n), "u32");
+      err.message = invalid_value(describe(n), "u32");
       return false;
     }
     out = static_cast<std::uint32_t>(n.int_value());
     return true;
   }
-  err = invalid_type(describe(n), "u32");
+  err.message = invalid_type(describe(n), "u32");
   return false;
 }
 
 // null reads as absent.
 template <class Node>
-bool read_optional_bool(const Node& n, std::optional<bool>& out, std::string& err) {
+bool read_optional_bool(const Node& n, std::optional<bool>& out, Fault& err) {
   if (n.kind() == Kind::Null) {
     out.reset();
     return true;
@@ -166,7 +177,7 @@ bool read_optional_bool(const Node& n, std::optional<bool>& out, std::string& er
 }
 
 template <class Node>
-bool read_optional_string(const Node& n, std::optional<std::string>& out, std::string& err) {
+bool read_optional_string(const Node& n, std::optional<std::string>& out, Fault& err) {
   if (n.kind() == Kind::Null) {
     out.reset();
     return true;
@@ -186,7 +197,7 @@ struct EnumNames {
 // An enumeration is one of its names as a string, or an object whose single
 // member is a name with the value null.
 template <class E, class Node>
-bool read_enum(const Node& n, const EnumNames& names, E& out, std::string& err) {
+bool read_enum(const Node& n, const EnumNames& names, E& out, Fault& err) {
   auto lookup = [&](std::string_view name) -> bool {
     for (int i = 0; i < 2; ++i) {
       if (names.names[i] == name) {
@@ -194,31 +205,31 @@ bool read_enum(const Node& n, const EnumNames& names, E& out, std::string& err) 
         return true;
       }
     }
-    err = unknown_variant(name, names.expected());
+    err.message = unknown_variant(name, names.expected());
     return false;
   };
   if (n.kind() == Kind::String) return lookup(n.text());
   if (n.kind() == Kind::Object) {
     if (n.size() != 1) {
-      err = invalid_value("map", "map with a single key");
+      err.message = invalid_value("map", "map with a single key");
       return false;
     }
     return n.for_each_member([&](std::string_view key, const Node& value) {
       if (!lookup(key)) return false;
       if (value.kind() != Kind::Null) {
-        err = invalid_type(describe(value), "null");
+        err.message = invalid_type(describe(value), "null");
         return false;
       }
       return true;
     });
   }
-  err = invalid_type(describe(n), "string or map");
+  err.message = invalid_type(describe(n), "string or map");
   return false;
 }
 
 template <class E, class Node>
 bool read_optional_enum(const Node& n, const EnumNames& names, std::optional<E>& out,
-                        std::string& err) {
+                        Fault& err) {
   if (n.kind() == Kind::Null) {
     out.reset();
     return true;
@@ -234,7 +245,7 @@ bool read_optional_enum(const Node& n, const EnumNames& names, std::optional<E>&
 // members are skipped; a key met twice (only possible in text) fails.
 template <class Node, class ReadField>
 bool read_record(const Node& n, std::span<const std::string_view> keys,
-                 std::string_view struct_name, ReadField&& read_field, std::string& err) {
+                 std::string_view struct_name, ReadField&& read_field, Fault& err) {
   if (n.kind() == Kind::Object) {
     std::uint64_t seen = 0;
     return n.for_each_member([&](std::string_view key, const Node& value) {
@@ -242,25 +253,30 @@ bool read_record(const Node& n, std::span<const std::string_view> keys,
       while (index < keys.size() && keys[index] != key) ++index;
       if (index == keys.size()) return true;
       if (seen & (std::uint64_t{1} << index)) {
-        err = duplicate_field(key);
+        err.message = duplicate_field(key);
         return false;
       }
       seen |= std::uint64_t{1} << index;
-      return read_field(index, value, err);
+      if (read_field(index, value, err)) return true;
+      err.path.emplace_back(key);
+      return false;
     });
   }
   if (n.kind() == Kind::Array) {
     std::size_t count = n.size() < keys.size() ? n.size() : keys.size();
     for (std::size_t i = 0; i < count; ++i) {
-      if (!read_field(i, n.element(i), err)) return false;
+      if (!read_field(i, n.element(i), err)) {
+        err.path.push_back(std::to_string(i));
+        return false;
+      }
     }
     if (n.size() > keys.size()) {
-      err = invalid_length(n.size(), "fewer elements in array");
+      err.message = invalid_length(n.size(), "fewer elements in array");
       return false;
     }
     return true;
   }
-  err = invalid_type(describe(n), concat({"struct ", struct_name}));
+  err.message = invalid_type(describe(n), concat({"struct ", struct_name}));
   return false;
 }
 

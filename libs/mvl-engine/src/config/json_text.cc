@@ -60,9 +60,17 @@ class Builder {
     open_.pop_back();
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without the tag.
+    std::string_view what = e.what();
+    if (auto end = what.find("] "); what.starts_with("[json.exception.") && end != what.npos) {
+      what.remove_prefix(end + 2);
+    }
+    error_ = what;
     return false;
   }
+
+  const std::string& error() const { return error_; }
 
  private:
   bool add(Kind kind) {
@@ -74,23 +82,36 @@ class Builder {
 
   TextDoc& doc_;
   std::vector<std::uint32_t> open_;
+  std::string error_;
 };
 
 }  // namespace
 
-std::optional<TextDoc> parse_text(std::string_view text) {
+std::optional<TextDoc> parse_text(std::string_view text, std::string* error) {
   // The parser skips a leading byte-order mark on its own; it is not JSON white space.
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+    if (error) *error = "byte-order mark before the JSON value";
+    return std::nullopt;
+  }
+  // The parser takes a NUL byte for the end of the input; no JSON text holds one.
+  if (text.find('\0') != std::string_view::npos) {
+    if (error) *error = "NUL byte in the JSON text";
+    return std::nullopt;
+  }
   TextDoc doc;
   Builder builder(doc);
   bool ok = false;
   try {
     ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json,
                          /*strict=*/true, /*ignore_comments=*/false);
-  } catch (const json::exception&) {
+  } catch (const json::exception& e) {
     ok = false;
+    if (error) *error = e.what();
   }
-  if (!ok || doc.nodes.empty()) return std::nullopt;
+  if (!ok || doc.nodes.empty()) {
+    if (error && error->empty()) *error = builder.error().empty() ? "no JSON value" : builder.error();
+    return std::nullopt;
+  }
   return doc;
 }
 

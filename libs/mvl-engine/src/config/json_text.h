@@ -29,7 +29,8 @@ struct TextDoc {
 };
 
 // Parses exactly one JSON value with only JSON white space around it. A
-// byte-order mark is not white space and fails.
-std::optional<TextDoc> parse_text(std::string_view text);
+// byte-order mark is not white space and fails. On failure `error`, when
+// given, receives a description with the line and column.
+std::optional<TextDoc> parse_text(std::string_view text, std::string* error = nullptr);
 
 }  // namespace mvl_engine::json_detail
