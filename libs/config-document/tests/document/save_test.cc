@@ -154,6 +154,24 @@ TEST_F(Save, NonCanonicalDiskFormsDoNotConflict) {
   EXPECT_EQ(disk["app_profiles"]["kate"], AppProfile{}.to_json());
 }
 
+TEST_F(Save, ProfileChangedHereAndRemovedThereConflicts) {
+  auto doc = load(R"({"app_profiles": {"kate": {"vietnamese": true}, "gedit": {}}})");
+  doc.draft.profiles["kate"].vietnamese = false;
+  doc.draft.mark(FieldId::AppProfiles);
+  other_writes(json::parse(R"({"app_profiles": {"gedit": {"spell_check": false}}})"));
+  const std::string before = *read_file(path());
+  auto r = doc.save();
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "Xung đột cấu hình ở: [\"app_profiles.kate\"]");
+  EXPECT_EQ(*read_file(path()), before);
+
+  // Once the user drops the edit, the other program's change to gedit is kept.
+  doc.draft.profiles["kate"].vietnamese = true;
+  auto again = doc.save();
+  ASSERT_TRUE(again.ok()) << again.error().display();
+  EXPECT_EQ(on_disk()["app_profiles"], json::parse(R"({"gedit": {"spell_check": false}})"));
+}
+
 TEST_F(Save, OtherProgramsInvalidValueIsASchemaError) {
   auto doc = load(R"({"spell_check": true})");
   doc.set_macros({{"a", "b"}});
