@@ -11,6 +11,10 @@ endif()
 
 option(MVL_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
 option(MVL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(MVL_FUZZ)
+  # Coverage instrumentation for every library, so libFuzzer is guided by the code under test.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 if(MVL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

@@ -1,0 +1,161 @@
+#include "vi_syllable/syllable.h"
+
+#include <algorithm>
+#include <array>
+
+#include <mvl_unicode/unicode.h>
+
+#include "syllable_p.h"
+#include "vi_syllable/tables.h"
+
+namespace vi_syllable {
+
+namespace detail {
+
+namespace {
+
+constexpr std::array<std::u32string_view, 8> TWO_LETTER_ONSETS = {U"ng", U"nh", U"gh", U"kh",
+                                                                  U"ph", U"th", U"tr", U"ch"};
+
+bool is_single_onset(char32_t c) {
+  switch (c) {
+    case U'b': case U'c': case U'd': case U'đ': case U'g': case U'h': case U'k': case U'l':
+    case U'm': case U'n': case U'p': case U'r': case U's': case U't': case U'v': case U'x':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::size_t onset_length(std::u32string_view text) {
+  if (text.starts_with(U"gi") && text.size() >= 3 && is_vowel(text[2])) return 2;
+  if (text.starts_with(U"qu")) return 2;
+  if (text.starts_with(U"ngh")) return 3;
+  const std::u32string_view head = text.substr(0, 2);
+  if (std::find(TWO_LETTER_ONSETS.begin(), TWO_LETTER_ONSETS.end(), head) != TWO_LETTER_ONSETS.end())
+    return 2;
+  if (!text.empty() && is_single_onset(text[0])) return 1;
+  return 0;
+}
+
+}  // namespace
+
+SyllableView parse_view(std::u32string_view text) {
+  const std::size_t onset = onset_length(text);
+  std::size_t end = onset;
+  while (end < text.size() && is_vowel(text[end])) ++end;
+  return {text.substr(0, onset), text.substr(onset, end - onset), text.substr(end)};
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::is_vowel;
+
+template <std::size_t N>
+bool in_list(const std::array<std::u32string_view, N>& list, std::u32string_view text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+bool is_stop(std::u32string_view coda, bool allow_coda_k) {
+  return allow_coda_k ? in_list(STOPS_K, coda) : in_list(STOPS, coda);
+}
+
+bool is_coda(std::u32string_view coda, bool allow_coda_k) {
+  return allow_coda_k ? in_list(CODAS_K, coda) : in_list(CODAS, coda);
+}
+
+bool is_front_vowel(char32_t c) { return FRONT_VOWELS.find(c) != std::u32string_view::npos; }
+
+bool onset_ok(std::u32string_view onset, char32_t f) {
+  if (onset == U"k" || onset == U"gh" || onset == U"ngh") return is_front_vowel(f);
+  if (onset == U"c" || onset == U"ng") return !is_front_vowel(f);
+  if (onset == U"g") return f != U'e' && f != U'ê';
+  if (onset == U"qu") return f != U'u' && f != U'ư';
+  return true;
+}
+
+bool is_word_letter(char32_t c) { return (c >= U'a' && c <= U'z') || c == U'đ' || is_vowel(c); }
+
+bool harsh_tone(std::uint8_t tone) { return tone >= 2 && tone <= 4; }
+
+}  // namespace
+
+Syllable parse(std::u32string_view text) {
+  const detail::SyllableView v = detail::parse_view(text);
+  return {std::u32string(v.onset), std::u32string(v.vowel), std::u32string(v.coda), v.onset.size()};
+}
+
+Validity check_with(std::u32string_view text, std::uint8_t tone, bool allow_coda_k) {
+  if (text.empty()) return Validity::Incomplete;
+  if (!std::all_of(text.begin(), text.end(), is_word_letter)) return Validity::Invalid;
+
+  const SyllableTables& t = tables();
+  const detail::SyllableView s = detail::parse_view(text);
+
+  if (s.vowel.empty()) {
+    if (s.coda.empty()) return Validity::Incomplete;
+    return t.onset_prefixes.contains(text) ? Validity::Incomplete : Validity::Invalid;
+  }
+  if (std::any_of(s.coda.begin(), s.coda.end(), is_vowel)) return Validity::Invalid;
+
+  // "quy" is judged as the cluster "uy", "quyên" as "uyê". Clusters are at most
+  // three letters, so a longer run need not be copied to fail every lookup.
+  std::u32string_view cluster = s.vowel;
+  std::array<char32_t, 4> buffer{};
+  if (s.onset == U"qu" && s.vowel.front() == U'y') {
+    buffer[0] = U'u';
+    const std::size_t n = std::min(s.vowel.size(), buffer.size() - 1);
+    std::copy_n(s.vowel.begin(), n, buffer.begin() + 1);
+    cluster = std::u32string_view(buffer.data(), n + 1);
+  }
+
+  if (!onset_ok(s.onset, s.vowel.front())) return Validity::Invalid;
+
+  if (!s.coda.empty()) {
+    const bool stop_conflict = is_stop(s.coda, allow_coda_k) && harsh_tone(tone);
+    const bool ch_nh = s.coda == U"ch" || s.coda == U"nh";
+    if (is_coda(s.coda, allow_coda_k) && t.closed_exact.contains(cluster) &&
+        (!ch_nh || t.ch_nh_exact.contains(cluster)))
+      return stop_conflict ? Validity::Invalid : Validity::Valid;
+    const TextMap& map = allow_coda_k ? t.coda_prefix_map_k : t.coda_prefix_map;
+    const TextSet* allowed = map.find(s.coda);
+    if (allowed != nullptr && allowed->contains(cluster))
+      return stop_conflict ? Validity::Invalid : Validity::Incomplete;
+    return Validity::Invalid;
+  }
+
+  if (t.open_exact.contains(cluster)) return Validity::Valid;
+  if (t.relaxed_prefixes.contains(cluster)) return Validity::Incomplete;
+  return Validity::Invalid;
+}
+
+Validity check(std::u32string_view text, std::uint8_t tone) { return check_with(text, tone, false); }
+
+Validity check_final(std::u32string_view text, std::uint8_t tone, bool allow_coda_k) {
+  const Validity v = check_with(text, tone, allow_coda_k);
+  if (v != Validity::Valid) return v;
+  if (is_stop(detail::parse_view(text).coda, allow_coda_k))
+    return tone == 1 || tone == 5 ? Validity::Valid : Validity::Invalid;
+  return Validity::Valid;
+}
+
+bool tone_allowed_with(std::u32string_view text, std::uint8_t tone, bool allow_coda_k) {
+  if (is_stop(detail::parse_view(text).coda, allow_coda_k)) return !harsh_tone(tone);
+  return true;
+}
+
+bool tone_allowed(std::u32string_view text, std::uint8_t tone) {
+  return tone_allowed_with(text, tone, false);
+}
+
+Validity check_with(std::string_view utf8, std::uint8_t tone, bool allow_coda_k) {
+  return check_with(unicode::decode_utf8(utf8), tone, allow_coda_k);
+}
+
+Validity check_final(std::string_view utf8, std::uint8_t tone, bool allow_coda_k) {
+  return check_final(unicode::decode_utf8(utf8), tone, allow_coda_k);
+}
+
+}  // namespace vi_syllable
