@@ -1,0 +1,266 @@
+// Sessions, keys and events: creating and freeing sessions, feeding keys,
+// and turning the engine's actions into MvlAction records.
+#include <marivelle.h>
+
+#include <mvl_engine/key.h>
+#include <mvl_engine/testing.h>
+#include <mvl_unicode/unicode.h>
+
+#include <string>
+#include <utility>
+
+#include "session_p.h"
+
+namespace mvl_ffi {
+
+using mvl_engine::Action;
+using mvl_engine::Config;
+using mvl_engine::ImeSession;
+using mvl_engine::OutputMode;
+
+namespace {
+
+void split_words(WordSet& set, std::string_view text, bool lower) {
+  std::u32string chars = unicode::decode_utf8(text);
+  std::size_t i = 0;
+  while (i < chars.size()) {
+    while (i < chars.size() && unicode::is_white_space(chars[i])) ++i;
+    std::size_t start = i;
+    while (i < chars.size() && !unicode::is_white_space(chars[i])) ++i;
+    if (i == start) continue;
+    std::u32string_view word(chars.data() + start, i - start);
+    set.insert(unicode::encode_utf8(lower ? unicode::to_lower(word) : std::u32string(word)));
+  }
+}
+
+mvl_engine::Ports make_ports(const std::shared_ptr<Shared>& shared) {
+  return mvl_engine::Ports{std::make_unique<SharedPorts>(shared), std::make_unique<SharedPorts>(shared),
+                           std::make_unique<SharedPorts>(shared), std::make_unique<SharedPorts>(shared)};
+}
+
+std::shared_ptr<Shared> make_shared_state(Config config) {
+  auto shared = std::make_shared<Shared>();
+  shared->config = std::move(config);
+  shared->dictionary = WordLists::shared_default();
+  return shared;
+}
+
+// Copies the valid UTF-8 text, without U+0000, into `buffer`.
+const char* store(std::string& buffer, std::string_view text) {
+  std::string clean = unicode::is_valid_utf8(text) ? std::string(text) : unicode::sanitize_utf8(text);
+  buffer = without_nul(std::move(clean));
+  return buffer.c_str();
+}
+
+// UTF-16 units of the first `chars` characters of `text`, U+0000 left out as
+// the stored text leaves it out.
+std::uint32_t prefix_utf16(std::string_view text, std::uint32_t chars) {
+  std::u32string decoded = unicode::decode_utf8(text);
+  std::uint32_t units = 0;
+  for (std::size_t i = 0; i < decoded.size() && i < chars; ++i) {
+    if (decoded[i] != 0) units += static_cast<std::uint32_t>(unicode::utf16_length(decoded[i]));
+  }
+  return units;
+}
+
+}  // namespace
+
+const std::shared_ptr<WordLists>& WordLists::shared_default() {
+  static const std::shared_ptr<WordLists> lists = [] {
+    auto d = std::make_shared<WordLists>();
+    split_words(d->english, mvl_engine::default_english_words(), false);
+    split_words(d->vietnamese, mvl_engine::default_vietnamese_words(), false);
+    return d;
+  }();
+  return lists;
+}
+
+void add_words(WordSet& set, std::string_view text) { split_words(set, text, true); }
+
+WordLists& Shared::own_dictionary() {
+  if (dictionary.use_count() > 1) dictionary = std::make_shared<WordLists>(*dictionary);
+  return *dictionary;
+}
+
+void SharedPorts::save(const Config& config) const {
+  shared_->config = config;
+  ++shared_->config_version;
+}
+
+std::optional<std::string> SharedPorts::before_cursor(std::size_t max_chars) const {
+  if (!shared_->surrounding_text) return std::nullopt;
+  std::u32string text = unicode::decode_utf8(*shared_->surrounding_text);
+  if (text.size() <= max_chars) return *shared_->surrounding_text;
+  return unicode::encode_utf8(std::u32string_view(text).substr(text.size() - max_chars));
+}
+
+bool SharedPorts::is_english(std::string_view word) const {
+  const WordSet& set = shared_->dictionary->english;
+  return set.find(word) != set.end();
+}
+
+bool SharedPorts::is_vietnamese(std::string_view word) const {
+  const WordSet& set = shared_->dictionary->vietnamese;
+  return set.find(word) != set.end();
+}
+
+OutputMode output_mode_of(int mode) { return mode == 1 ? OutputMode::Replace : OutputMode::Preedit; }
+
+void reset_after_failure(MvlSession& s) noexcept {
+  try {
+    s.session.reset();
+  } catch (...) {
+  }
+}
+
+std::string known_before(const MvlSession& s, bool surrounding) {
+  std::string text = s.session.inspect().committed_tail;
+  text += s.session.display();
+  if (text.empty() && surrounding && s.shared->surrounding_text) return *s.shared->surrounding_text;
+  return text;
+}
+
+std::uint32_t suffix_utf16(std::string_view text, std::uint32_t chars) {
+  std::u32string decoded = unicode::decode_utf8(text);
+  std::uint64_t units = 0;
+  std::size_t known = std::min<std::size_t>(chars, decoded.size());
+  for (std::size_t i = decoded.size() - known; i < decoded.size(); ++i) {
+    units += unicode::utf16_length(decoded[i]);
+  }
+  units += chars - known;
+  return units > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(units);
+}
+
+MvlAction to_c(MvlSession& s, const Action& action, std::string_view before) {
+  MvlAction a = zero_action();
+  switch (action.kind) {
+    case Action::Kind::PassThrough:
+      return a;
+    case Action::Kind::Preedit:
+      a.kind = MVL_ACTION_PREEDIT;
+      a.cursor_utf16 = prefix_utf16(action.text, action.cursor);
+      break;
+    case Action::Kind::Replace:
+      a.kind = MVL_ACTION_REPLACE;
+      a.delete_utf16 = suffix_utf16(before, action.delete_before);
+      a.pass_key = action.pass_key;
+      break;
+    case Action::Kind::Commit:
+      a.kind = MVL_ACTION_COMMIT;
+      a.pass_key = action.pass_key;
+      break;
+  }
+  a.text = store(s.action_text, action.text);
+  return a;
+}
+
+}  // namespace mvl_ffi
+
+MvlSession::MvlSession(mvl_engine::Config config, int mode)
+    : shared(mvl_ffi::make_shared_state(std::move(config))),
+      session(mvl_ffi::make_ports(shared), mvl_ffi::output_mode_of(mode)) {}
+
+using mvl_ffi::known_before;
+using mvl_ffi::to_c;
+using mvl_ffi::with_session;
+using mvl_ffi::zero_action;
+
+namespace {
+
+// An event export: the action is measured on what the engine shows, never on
+// the surrounding text.
+template <class Op>
+MvlAction event(MvlSession* session, Op&& op) noexcept {
+  return with_session(session, zero_action(), [&](MvlSession& s) {
+    std::string before = known_before(s, false);
+    return to_c(s, op(s.session), before);
+  });
+}
+
+MvlAction key_event(MvlSession& s, const mvl_engine::KeyEvent& event) {
+  std::string before = known_before(s, true);
+  return to_c(s, s.session.process_key(event), before);
+}
+
+}  // namespace
+
+MvlSession* mvl_session_new(const char* config_json, int mode) noexcept {
+  try {
+    mvl_engine::Config config;
+    if (config_json != nullptr) {
+      auto read = mvl_engine::Config::from_json_text(mvl_ffi::read_text(config_json));
+      if (!read) return nullptr;
+      config = std::move(*read);
+    }
+    return new MvlSession(std::move(config), mode);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void mvl_session_free(MvlSession* session) noexcept { delete session; }
+
+MvlAction mvl_process_key(MvlSession* session, const char* key_name, bool ctrl, bool alt, bool meta) noexcept {
+  if (key_name == nullptr) return zero_action();
+  return with_session(session, zero_action(), [&](MvlSession& s) {
+    std::string name = mvl_ffi::read_text(key_name);
+    return key_event(s, mvl_engine::KeyEvent{mvl_engine::Key::parse(name), ctrl, alt, meta});
+  });
+}
+
+MvlAction mvl_process_char(MvlSession* session, uint32_t code_point, bool ctrl, bool alt, bool meta) noexcept {
+  if (!unicode::is_scalar(code_point)) return zero_action();
+  return with_session(session, zero_action(), [&](MvlSession& s) {
+    return key_event(s, mvl_engine::KeyEvent{mvl_engine::Key::character(code_point), ctrl, alt, meta});
+  });
+}
+
+MvlAction mvl_focus_changed(MvlSession* session, const char* app_id) noexcept {
+  return event(session, [&](mvl_engine::ImeSession& engine) {
+    MvlSession& s = *session;
+    s.shared->app_id = mvl_ffi::opt_text(app_id);
+    std::optional<std::string_view> id;
+    if (s.shared->app_id) id = *s.shared->app_id;
+    return engine.focus_changed(id);
+  });
+}
+
+MvlAction mvl_set_field_kind(MvlSession* session, uint32_t field_kind) noexcept {
+  auto kind = static_cast<mvl_engine::FieldKind>(field_kind >= 6 ? 0 : field_kind);
+  return event(session, [&](mvl_engine::ImeSession& engine) { return engine.set_field_kind(kind); });
+}
+
+MvlAction mvl_set_output_mode(MvlSession* session, int mode) noexcept {
+  return event(session, [&](mvl_engine::ImeSession& engine) {
+    return engine.set_output_mode(mvl_ffi::output_mode_of(mode));
+  });
+}
+
+MvlAction mvl_toggle_vietnamese(MvlSession* session) noexcept {
+  return event(session, [](mvl_engine::ImeSession& engine) { return engine.toggle_vietnamese(); });
+}
+
+MvlAction mvl_cursor_moved(MvlSession* session) noexcept {
+  return event(session, [](mvl_engine::ImeSession& engine) { return engine.cursor_moved(); });
+}
+
+MvlAction mvl_flush(MvlSession* session) noexcept {
+  return event(session, [](mvl_engine::ImeSession& engine) { return engine.flush_composition(); });
+}
+
+void mvl_reset(MvlSession* session) noexcept {
+  mvl_ffi::with_session_void(session, [](MvlSession& s) { s.session.reset(); });
+}
+
+void mvl_set_surrounding_text(MvlSession* session, const char* text) noexcept {
+  mvl_ffi::with_session_void(session, [&](MvlSession& s) { s.shared->surrounding_text = mvl_ffi::opt_text(text); });
+}
+
+bool mvl_is_enabled(MvlSession* session) noexcept { return session != nullptr && session->session.vietnamese(); }
+
+const char* mvl_display_text(MvlSession* session) noexcept {
+  return with_session<const char*>(session, nullptr, [](MvlSession& s) {
+    s.display_text = mvl_ffi::without_nul(s.session.display());
+    return s.display_text.c_str();
+  });
+}
