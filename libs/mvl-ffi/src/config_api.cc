@@ -30,12 +30,12 @@ const char* store_json(MvlSession& s, Write&& write) {
 bool patch_config(MvlSession* session, const char* json, MvlAction* out, bool apply) noexcept {
   if (json == nullptr) return false;
   return with_session(session, false, [&](MvlSession& s) {
-    std::string before = apply ? mvl_ffi::known_before(s, false) : std::string();
+    if (apply) mvl_ffi::take_before(s, s.before, false);
     std::optional<mvl_engine::Config> next = s.shared->config.apply_json_patch(mvl_ffi::read_text(json));
     if (!next) return false;
     s.shared->config = std::move(*next);
     mvl_engine::Action action = s.session.reload_config();
-    if (apply && out != nullptr) *out = mvl_ffi::to_c(s, action, before);
+    if (apply && out != nullptr) *out = mvl_ffi::to_c(s, action, s.before);
     return true;
   });
 }

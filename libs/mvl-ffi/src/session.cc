@@ -113,11 +113,43 @@ void reset_after_failure(MvlSession& s) noexcept {
   }
 }
 
-std::string known_before(const MvlSession& s, bool surrounding) {
-  std::string text = s.session.inspect().committed_tail;
-  text += s.session.display();
-  if (text.empty() && surrounding && s.shared->surrounding_text) return *s.shared->surrounding_text;
-  return text;
+namespace {
+
+// The committed tail without a copy when the engine offers it, else through
+// its inspection record.
+template <class Engine>
+std::u32string_view committed_tail(const Engine& engine, std::u32string& scratch) {
+  if constexpr (requires { engine.committed_tail(); }) {
+    return engine.committed_tail();
+  } else {
+    scratch = unicode::decode_utf8(engine.inspect().committed_tail);
+    return scratch;
+  }
+}
+
+}  // namespace
+
+void take_before(const MvlSession& s, Before& before, bool surrounding) {
+  std::u32string_view tail = committed_tail(s.session, before.tail);
+  if (tail.data() != before.tail.data()) before.tail.assign(tail);
+  before.shown = s.session.display();
+  before.surrounding = surrounding;
+}
+
+std::uint32_t deleted_units(const MvlSession& s, const Before& before, std::uint32_t chars) {
+  if (before.tail.empty() && before.shown.empty()) {
+    if (before.surrounding && s.shared->surrounding_text) return suffix_utf16(*s.shared->surrounding_text, chars);
+    return chars;
+  }
+  std::u32string shown = unicode::decode_utf8(before.shown);
+  std::uint64_t units = 0;
+  std::uint32_t left = chars;
+  for (auto it = shown.rbegin(); left > 0 && it != shown.rend(); ++it, --left) units += unicode::utf16_length(*it);
+  for (auto it = before.tail.rbegin(); left > 0 && it != before.tail.rend(); ++it, --left) {
+    units += unicode::utf16_length(*it);
+  }
+  units += left;
+  return units > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(units);
 }
 
 std::uint32_t suffix_utf16(std::string_view text, std::uint32_t chars) {
@@ -131,7 +163,7 @@ std::uint32_t suffix_utf16(std::string_view text, std::uint32_t chars) {
   return units > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(units);
 }
 
-MvlAction to_c(MvlSession& s, const Action& action, std::string_view before) {
+MvlAction to_c(MvlSession& s, const Action& action, const Before& before) {
   MvlAction a = zero_action();
   switch (action.kind) {
     case Action::Kind::PassThrough:
@@ -142,7 +174,7 @@ MvlAction to_c(MvlSession& s, const Action& action, std::string_view before) {
       break;
     case Action::Kind::Replace:
       a.kind = MVL_ACTION_REPLACE;
-      a.delete_utf16 = suffix_utf16(before, action.delete_before);
+      a.delete_utf16 = deleted_units(s, before, action.delete_before);
       a.pass_key = action.pass_key;
       break;
     case Action::Kind::Commit:
@@ -160,7 +192,6 @@ MvlSession::MvlSession(mvl_engine::Config config, int mode)
     : shared(mvl_ffi::make_shared_state(std::move(config))),
       session(mvl_ffi::make_ports(shared), mvl_ffi::output_mode_of(mode)) {}
 
-using mvl_ffi::known_before;
 using mvl_ffi::to_c;
 using mvl_ffi::with_session;
 using mvl_ffi::zero_action;
@@ -172,14 +203,14 @@ namespace {
 template <class Op>
 MvlAction event(MvlSession* session, Op&& op) noexcept {
   return with_session(session, zero_action(), [&](MvlSession& s) {
-    std::string before = known_before(s, false);
-    return to_c(s, op(s.session), before);
+    mvl_ffi::take_before(s, s.before, false);
+    return to_c(s, op(s.session), s.before);
   });
 }
 
 MvlAction key_event(MvlSession& s, const mvl_engine::KeyEvent& event) {
-  std::string before = known_before(s, true);
-  return to_c(s, s.session.process_key(event), before);
+  mvl_ffi::take_before(s, s.before, true);
+  return to_c(s, s.session.process_key(event), s.before);
 }
 
 }  // namespace

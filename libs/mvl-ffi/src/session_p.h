@@ -76,6 +76,16 @@ class SharedPorts final : public mvl_engine::ConfigStore,
 
 mvl_engine::OutputMode output_mode_of(int mode);
 
+// What stood before the caret when a call began, as far as the session
+// knows: the text committed since the caret last moved, then the word shown.
+// When both are empty, key calls fall back to the surrounding text.
+struct Before {
+  std::u32string tail;
+  std::string shown;
+  bool surrounding = false;
+};
+
+
 }  // namespace mvl_ffi
 
 struct MvlSession {
@@ -89,6 +99,7 @@ struct MvlSession {
   std::string plan_text;
   std::string json_text;
   std::string charset_text;
+  mvl_ffi::Before before;  // scratch for the key and event calls
 };
 
 namespace mvl_ffi {
@@ -119,17 +130,17 @@ void with_session_void(MvlSession* s, Body&& body) noexcept {
   }
 }
 
-// The text that stands before the caret as far as the session knows it, for
-// measuring deletions: the text committed since the caret last moved followed
-// by the word shown; when both are empty and `surrounding` is set, the
-// surrounding text.
-std::string known_before(const MvlSession& s, bool surrounding);
+// Fills `before` (its buffers are reused from call to call).
+void take_before(const MvlSession& s, Before& before, bool surrounding);
 
-// An engine action as an MvlAction. Counts become UTF-16 units: a deletion
-// is measured on the last characters of `before` (characters beyond its start
-// count one unit each: they were typed as keys). The text goes, without
-// U+0000, into the session's action buffer; a pass-through touches nothing.
-MvlAction to_c(MvlSession& s, const mvl_engine::Action& action, std::string_view before);
+// UTF-16 units of the last `chars` characters the engine deletes, measured on
+// `before`; characters beyond all known text count one unit each (they were
+// typed as keys).
+std::uint32_t deleted_units(const MvlSession& s, const Before& before, std::uint32_t chars);
+
+// An engine action as an MvlAction: counts in UTF-16 units, the text (without
+// U+0000) in the session's action buffer. A pass-through touches nothing.
+MvlAction to_c(MvlSession& s, const mvl_engine::Action& action, const Before& before);
 
 // UTF-16 units of the last `chars` characters of `text`, one unit for each
 // character beyond its start.

@@ -157,22 +157,26 @@ TEST(SessionTest, FocusAndSurroundingReachThePorts) {
 
 TEST(ToCTest, ReplaceMeasuresTheDeletedCharacters) {
   struct Case {
-    std::string before;
+    std::u32string tail;
+    std::string shown;
     std::uint32_t chars;
     std::uint32_t units;
   };
   const Case cases[] = {
-      {CHAO_EMOJI, 2, 3},  // "o" and U+1F600
-      {CHAO_EMOJI, 1, 2},
-      {"abc", 0, 0},
-      {"abc", 5, 5},  // two characters beyond the known text: keys, one unit each
-      {"", 3, 3},
-      {"\xF0\x9F\x98\x80", 1, 2},
+      {U"", CHAO_EMOJI, 2, 3},  // "o" and U+1F600
+      {U"", CHAO_EMOJI, 1, 2},
+      {U"", "abc", 0, 0},
+      {U"", "abc", 5, 5},  // two characters beyond the known text: keys, one unit each
+      {U"", "", 3, 3},
+      {U"tp ", "hcm", 6, 6},  // a macro across words reaches into the committed text
+      {U"😀 ", "ab", 4, 5},
+      {U"😀", "", 1, 2},
   };
   Session s = make_session();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.before + " / " + std::to_string(c.chars));
-    MvlAction a = mvl_ffi::to_c(*s, Action::replace(c.chars, "x", true), c.before);
+    SCOPED_TRACE(c.shown + " / " + std::to_string(c.chars));
+    mvl_ffi::Before before{c.tail, c.shown, false};
+    MvlAction a = mvl_ffi::to_c(*s, Action::replace(c.chars, "x", true), before);
     EXPECT_EQ(a.kind, MVL_ACTION_REPLACE);
     EXPECT_EQ(a.delete_utf16, c.units);
     EXPECT_EQ(a.cursor_utf16, 0u);
@@ -181,31 +185,46 @@ TEST(ToCTest, ReplaceMeasuresTheDeletedCharacters) {
   }
 }
 
+TEST(ToCTest, SurroundingTextOnlyWhenNothingElseIsKnown) {
+  Session s = make_session();
+  mvl_set_surrounding_text(s.get(), CHAO_EMOJI.c_str());
+  const mvl_ffi::Before key{U"", "", true};
+  const mvl_ffi::Before event{U"", "", false};
+  const mvl_ffi::Before word{U"", "ab", true};
+  EXPECT_EQ(mvl_ffi::deleted_units(*s, key, 2), 3u);
+  EXPECT_EQ(mvl_ffi::deleted_units(*s, event, 2), 2u);
+  EXPECT_EQ(mvl_ffi::deleted_units(*s, word, 2), 2u);
+}
+
 TEST(ToCTest, TextsLoseNulAndPreeditCursorFollows) {
   Session s = make_session();
-  MvlAction p = mvl_ffi::to_c(*s, Action::preedit(std::string("a\0\xF0\x9F\x98\x80", 6), 3), "");
+  const mvl_ffi::Before none;
+  MvlAction p = mvl_ffi::to_c(*s, Action::preedit(std::string("a\0\xF0\x9F\x98\x80", 6), 3), none);
   EXPECT_EQ(p.kind, MVL_ACTION_PREEDIT);
   EXPECT_STREQ(p.text, "a\xF0\x9F\x98\x80");
   EXPECT_EQ(p.cursor_utf16, 3u);
-  MvlAction beyond = mvl_ffi::to_c(*s, Action::preedit("vi\xE1\xBB\x87t", 9), "");
+  MvlAction beyond = mvl_ffi::to_c(*s, Action::preedit("vi\xE1\xBB\x87t", 9), none);
   EXPECT_EQ(beyond.cursor_utf16, 4u);
-  MvlAction c = mvl_ffi::to_c(*s, Action::commit(std::string("x\0y", 3), false), "");
+  MvlAction c = mvl_ffi::to_c(*s, Action::commit(std::string("x\0y", 3), false), none);
   EXPECT_EQ(c.kind, MVL_ACTION_COMMIT);
   EXPECT_STREQ(c.text, "xy");
-  EXPECT_TRUE(is_zero(mvl_ffi::to_c(*s, Action::pass_through(), "")));
+  EXPECT_TRUE(is_zero(mvl_ffi::to_c(*s, Action::pass_through(), none)));
   EXPECT_STREQ(c.text, "xy");  // a pass-through stores nothing
 }
 
-TEST(ToCTest, KnownTextIsTheCommittedTailAndTheWordElseSurrounding) {
+TEST(ToCTest, BeforeIsTheCommittedTailAndTheWord) {
   Session s = make_session();
-  mvl_set_surrounding_text(s.get(), "xin ");
-  EXPECT_EQ(mvl_ffi::known_before(*s, true), "xin ");
-  EXPECT_EQ(mvl_ffi::known_before(*s, false), "");
+  mvl_ffi::Before before;
   Field f;
   f.type(s.get(), "ab cd");
-  EXPECT_EQ(mvl_ffi::known_before(*s, true), "ab cd");
+  mvl_ffi::take_before(*s, before, true);
+  EXPECT_EQ(before.tail, U"ab ");
+  EXPECT_EQ(before.shown, "cd");
+  EXPECT_TRUE(before.surrounding);
   mvl_cursor_moved(s.get());
-  EXPECT_EQ(mvl_ffi::known_before(*s, true), "xin ");
+  mvl_ffi::take_before(*s, before, false);
+  EXPECT_EQ(before.tail, U"");
+  EXPECT_EQ(before.shown, "");
 }
 
 TEST(MacroTest, CrossWordMacroDeletesBothWords) {
