@@ -75,6 +75,7 @@ typedef struct MvlAction {
   uint32_t delete_utf16; /* replace: UTF-16 units to delete just before the caret; else 0 */
   uint32_t cursor_utf16; /* preedit: caret inside text, UTF-16 units from its start; else 0 */
   bool pass_key;         /* replace, commit: send the key itself after the edit; else false */
+  uint8_t reserved[3];   /* 0 in the zero action */
   const char* text;      /* preedit, replace (insertion), commit text; NULL for kind 0 */
 } MvlAction;
 

@@ -11,12 +11,9 @@
 
 namespace mvl_ffi {
 
-// Every byte 0, padding included: kind 0, no deletion, caret 0, NULL text.
-inline MvlAction zero_action() noexcept {
-  MvlAction a;
-  std::memset(&a, 0, sizeof a);
-  return a;
-}
+// Every byte 0: kind 0, no deletion, caret 0, NULL text. The record has no
+// implicit padding, so a copy carries every byte.
+inline MvlAction zero_action() noexcept { return MvlAction{}; }
 
 // Runs `body`; any exception becomes `neutral`. For the functions without a
 // session.

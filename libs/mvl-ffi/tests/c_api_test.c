@@ -16,10 +16,18 @@ static int failures = 0;
     }                                                                 \
   } while (0)
 
-static int is_zero_action(MvlAction a) {
+/* Compares every byte, padding included, of the record as the library wrote
+ * it (a copy need not carry the padding). */
+static int is_zero_record(const MvlAction* a) {
   static const unsigned char zero[sizeof(MvlAction)];
-  return memcmp(&a, zero, sizeof a) == 0;
+  return memcmp(a, zero, sizeof *a) == 0;
 }
+
+#define IS_ZERO_ACTION(call) \
+  do {                       \
+    MvlAction zero_ = call;  \
+    CHECK(is_zero_record(&zero_)); \
+  } while (0)
 
 /* A text field as a front end keeps it: committed text and a preedit. */
 typedef struct Field {
@@ -107,14 +115,14 @@ static void test_null_arguments(void) {
   memset(&plan, 0xCD, sizeof plan);
 
   mvl_session_free(NULL);
-  CHECK(is_zero_action(mvl_process_key(NULL, "a", false, false, false)));
-  CHECK(is_zero_action(mvl_process_char(NULL, 'a', false, false, false)));
-  CHECK(is_zero_action(mvl_focus_changed(NULL, "x")));
-  CHECK(is_zero_action(mvl_set_field_kind(NULL, 0)));
-  CHECK(is_zero_action(mvl_set_output_mode(NULL, 1)));
-  CHECK(is_zero_action(mvl_toggle_vietnamese(NULL)));
-  CHECK(is_zero_action(mvl_cursor_moved(NULL)));
-  CHECK(is_zero_action(mvl_flush(NULL)));
+  IS_ZERO_ACTION(mvl_process_key(NULL, "a", false, false, false));
+  IS_ZERO_ACTION(mvl_process_char(NULL, 'a', false, false, false));
+  IS_ZERO_ACTION(mvl_focus_changed(NULL, "x"));
+  IS_ZERO_ACTION(mvl_set_field_kind(NULL, 0));
+  IS_ZERO_ACTION(mvl_set_output_mode(NULL, 1));
+  IS_ZERO_ACTION(mvl_toggle_vietnamese(NULL));
+  IS_ZERO_ACTION(mvl_cursor_moved(NULL));
+  IS_ZERO_ACTION(mvl_flush(NULL));
   mvl_reset(NULL);
   mvl_set_surrounding_text(NULL, "x");
   CHECK(!mvl_is_enabled(NULL));
@@ -146,9 +154,9 @@ static void test_null_arguments(void) {
   {
     MvlSession* s = mvl_session_new(NULL, MVL_OUTPUT_REPLACE);
     CHECK(s != NULL);
-    CHECK(is_zero_action(mvl_process_key(s, NULL, false, false, false)));
-    CHECK(is_zero_action(mvl_process_char(s, 0xD800, false, false, false)));
-    CHECK(is_zero_action(mvl_process_char(s, 0x110000, false, false, false)));
+    IS_ZERO_ACTION(mvl_process_key(s, NULL, false, false, false));
+    IS_ZERO_ACTION(mvl_process_char(s, 0xD800, false, false, false));
+    IS_ZERO_ACTION(mvl_process_char(s, 0x110000, false, false, false));
     CHECK(!mvl_set_config_json(s, NULL));
     CHECK(mvl_charset_decode(s, NULL, "a") == NULL);
     CHECK(mvl_charset_decode(s, "vni", NULL) == NULL);
@@ -197,7 +205,7 @@ static void test_buffer_lifetime(void) {
   CHECK(first.kind == MVL_ACTION_PREEDIT);
   CHECK(first.text != NULL && strcmp(first.text, "a") == 0);
   pass = mvl_process_key(s, "Shift", false, false, false);
-  CHECK(is_zero_action(pass));
+  IS_ZERO_ACTION(pass);
   CHECK(strcmp(first.text, "a") == 0); /* still valid after a kind-0 action */
   mvl_session_free(s);
 }
