@@ -3,7 +3,7 @@
 // and checks after each call:
 //   - the kind is at most 3; kind 0 is the all-zero record;
 //   - the text is NULL exactly for kind 0, and is valid UTF-8;
-//   - a preedit's caret lies within its text;
+//   - a preedit's caret stands at the end of its text (UTF-16 length);
 //   - a replacement never deletes more UTF-16 units than the field holds
 //     before the caret;
 //   - returned strings (display, JSON, charset results) are valid UTF-8.
@@ -124,7 +124,7 @@ struct Fuzz {
     switch (a.kind) {
       case MVL_ACTION_PREEDIT:
         check(a.delete_utf16 == 0 && !a.pass_key, "preedit has no deletion");
-        check(a.cursor_utf16 <= unicode::utf16_length(unicode::decode_utf8(a.text)), "preedit caret within its text");
+        check(a.cursor_utf16 == unicode::utf16_length(unicode::decode_utf8(a.text)), "preedit caret at the end of its text");
         field.preedit = a.text;
         break;
       case MVL_ACTION_REPLACE:
