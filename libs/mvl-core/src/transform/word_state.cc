@@ -1,0 +1,170 @@
+#include "mvl_core/word_state.h"
+
+#include <mvl_unicode/unicode.h>
+
+#include "syllable_p.h"
+
+namespace mvl_core::transform {
+
+using vi_syllable::Mark;
+using vi_syllable::Validity;
+
+Letter Letter::literal(char32_t key) {
+  Letter l;
+  l.base = detail::lower_key(key);
+  l.upper = l.base != key;
+  return l;
+}
+
+namespace detail {
+
+void display_into(std::span<const Letter> letters, DisplayBuffer& out) {
+  std::size_t n = letters.size() < out.buf.size() ? letters.size() : out.buf.size();
+  out.size = n;
+  for (std::size_t i = 0; i < n; ++i) {
+    out.buf[i] = {letters[i].base, letters[i].mark, letters[i].upper};
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    if (out.buf[i - 1].base == U'u' && out.buf[i - 1].mark == Mark::Horn &&
+        out.buf[i].base == U'o' && out.buf[i].mark == NO_MARK) {
+      out.buf[i].mark = Mark::Horn;
+    }
+  }
+  if (n >= 2) {
+    DisplayLetter& u = out.buf[n - 2];
+    const DisplayLetter& o = out.buf[n - 1];
+    if (u.base == U'u' && u.mark == Mark::Horn && o.base == U'o' && o.mark == Mark::Horn &&
+        letters[n - 2].soft_horn) {
+      u.mark = NO_MARK;
+    }
+  }
+}
+
+WordText toneless_text(std::span<const Letter> letters) {
+  // The display rules, letter by letter, without building the display list.
+  WordText t;
+  std::size_t n = letters.size() < t.buf.size() ? letters.size() : t.buf.size();
+  t.size = n;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Letter& l = letters[i];
+    Mark m = l.mark;
+    if (i > 0 && l.base == U'o' && m == NO_MARK && letters[i - 1].base == U'u' &&
+        letters[i - 1].mark == Mark::Horn) {
+      m = Mark::Horn;
+    } else if (i + 2 == n && l.soft_horn && l.base == U'u' && m == Mark::Horn &&
+               letters[n - 1].base == U'o' &&
+               (letters[n - 1].mark == Mark::Horn || letters[n - 1].mark == NO_MARK)) {
+      m = NO_MARK;
+    }
+    t.buf[i] = compose(l.base, m, 0, false);
+  }
+  return t;
+}
+
+}  // namespace detail
+
+std::vector<DisplayLetter> display(std::span<const Letter> letters) {
+  detail::DisplayBuffer d;
+  detail::display_into(letters, d);
+  return {d.buf.begin(), d.buf.begin() + static_cast<std::ptrdiff_t>(d.size)};
+}
+
+std::u32string toneless_lower(std::span<const Letter> letters) {
+  return std::u32string(detail::toneless_text(letters).view());
+}
+
+ClusterSpan cluster_span(std::span<const Letter> letters) {
+  detail::Span s = detail::parse_span(detail::toneless_text(letters).view());
+  return {s.onset_len, s.cluster_end};
+}
+
+Validity status(std::span<const Letter> letters, std::uint8_t tone, bool allow_coda_k) {
+  return detail::check_with(detail::toneless_text(letters).view(), tone, allow_coda_k);
+}
+
+namespace {
+
+bool ends_with(std::u32string_view s, std::u32string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// The keys, lower-cased, hold `key` twice in a row.
+bool doubled_in(std::u32string_view keys, char32_t key) {
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    if (unicode::to_lower_single(keys[i - 1]) == key && unicode::to_lower_single(keys[i]) == key) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+TransformResult result(const WordState& state, std::u32string_view keys,
+                       const TransformOptions& options, bool final) {
+  const Letters& letters = state.letters;
+  detail::DisplayBuffer d;
+  detail::display_into(letters, d);
+
+  std::u32string text;
+  text.resize(d.size);
+  detail::WordText lower;
+  lower.size = d.size;
+  for (std::size_t i = 0; i < d.size; ++i) {
+    text[i] = detail::compose(d.buf[i].base, d.buf[i].mark, 0, d.buf[i].upper);
+    lower.buf[i] = detail::compose(d.buf[i].base, d.buf[i].mark, 0, false);
+  }
+  if (state.tone != 0 && d.size > 0) {
+    std::optional<std::size_t> at = detail::tone_index(lower.view(), options.tone_style);
+    if (!at || *at >= d.size) {
+      at.reset();
+      for (std::size_t i = d.size; i-- > 0;) {
+        if (detail::is_vowel(d.buf[i].base)) {
+          at = i;
+          break;
+        }
+      }
+    }
+    if (at) {
+      const DisplayLetter& e = d.buf[*at];
+      text[*at] = detail::compose(e.base, e.mark, state.tone, e.upper);
+    }
+  }
+
+  Validity validity = final ? detail::check_final(lower.view(), state.tone, options.allow_coda_k)
+                            : detail::check_with(lower.view(), state.tone, options.allow_coda_k);
+
+  TransformResult out;
+  out.validity = validity;
+  if (!options.spell_check || !state.transformed) {
+    out.text = std::move(text);
+    return out;
+  }
+
+  detail::Span span = detail::parse_span(lower.view());
+  bool doubled = state.cancelled && state.cancel_key && doubled_in(keys, *state.cancel_key);
+  bool incomplete_at_end = final && span.onset_len != 0 && span.cluster_end > span.onset_len &&
+                           validity == Validity::Incomplete && !ends_with(lower.view(), U"ươ") &&
+                           !ends_with(lower.view(), U"uơ");
+  bool restore = (validity == Validity::Invalid || incomplete_at_end) && !doubled;
+  if (state.bare_stroke) {
+    bool vowel_after = false;
+    for (std::size_t i = state.bare_stroke_at + 1; i < letters.size(); ++i) {
+      if (detail::is_vowel(letters[i].base)) vowel_after = true;
+    }
+    if (state.bare_stroke_at + 1 >= letters.size() || !vowel_after) restore = false;
+  }
+
+  if (state.cancelled && state.literal && !text.empty()) {
+    out.literal_text = text;
+    out.text = std::move(text);
+  } else if (restore) {
+    out.text = std::u32string(keys);
+    out.restored_raw = true;
+  } else {
+    out.text = std::move(text);
+  }
+  return out;
+}
+
+}  // namespace mvl_core::transform

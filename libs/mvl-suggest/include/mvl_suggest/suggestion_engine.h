@@ -1,0 +1,165 @@
+// Word completion over a store of Vietnamese and English words.
+//
+// Words are matched on a search key that ignores case, tone marks and vowel
+// marks, so "dươ", "duo" and "DUO" find the same words. Completions are ranked
+// priority words first, then by length in characters, then by bytes. When
+// nothing starts with the prefix, priority words one or two typing errors away
+// are offered instead.
+//
+// All texts are UTF-8; ill-formed sequences are read as U+FFFD. White space is
+// the Unicode White_Space set throughout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+namespace mvl_suggest {
+
+// The text without tone and vowel marks: each character is canonically
+// decomposed on its own, every non-starter is dropped, "đ"/"Đ" become "d"/"D",
+// and the result is composed again. Case is kept.
+std::string remove_diacritics(std::string_view text);
+
+// remove_diacritics followed by the full lower-case mapping.
+std::string search_key(std::string_view text);
+
+// The pieces of text between runs of white space, in order, none empty.
+std::vector<std::string_view> split_words(std::string_view text);
+
+// Trims white space from both ends.
+std::string_view trim(std::string_view text);
+
+// Number of Unicode scalar values.
+std::size_t char_count(std::string_view text);
+
+class SuggestionEngine {
+ public:
+  // An empty engine; suggest(prefix, 0) returns up to default_limit words.
+  explicit SuggestionEngine(std::size_t default_limit);
+
+  SuggestionEngine(const SuggestionEngine&) = delete;
+  SuggestionEngine& operator=(const SuggestionEngine&) = delete;
+  SuggestionEngine(SuggestionEngine&&) = default;
+  SuggestionEngine& operator=(SuggestionEngine&&) = default;
+
+  // Trims each text; non-empty ones become priority words (and words).
+  void add_priority(std::span<const std::string_view> words);
+  void add_priority(std::initializer_list<std::string_view> words);
+  // Adds every white-space-separated word of the text. Rebuilds only when a
+  // word was new.
+  void load_text(std::string_view text);
+
+  // Adds one word without updating the index; returns whether it was new.
+  // The caller must call rebuild() before the next suggest().
+  bool insert_word(std::string_view word);
+
+  // Makes room for `words` more words.
+  void reserve(std::size_t words);
+
+  // Recomputes the key index and sorted keys from the word set, then the
+  // priority list.
+  void rebuild();
+  // Recomputes the priority list from the priority words.
+  void rebuild_priority();
+
+  // At most `limit` words for the prefix, best first; 0 means the default
+  // limit. Empty when the trimmed prefix has an empty key.
+  std::vector<std::string> suggest(std::string_view prefix, std::size_t limit) const;
+
+  std::size_t default_limit() const { return default_limit_; }
+  std::size_t word_count() const { return words_.size(); }
+  bool contains(std::string_view word) const;
+  bool is_priority(std::string_view word) const;
+
+  // Derived views, for inspection.
+  // Every search key once, sorted by bytes.
+  std::vector<std::string_view> sorted_keys() const;
+  // The words whose search key is `key`, sorted by bytes.
+  std::vector<std::string_view> words_for_key(std::string_view key) const;
+  // (search key, word) of every priority word, sorted by key then word.
+  std::vector<std::pair<std::string_view, std::string_view>> priority_list() const;
+
+ private:
+  // Texts are kept in arena_ as pointer and length (32 bytes a word rather
+  // than 40 with two views): the built-in engine holds some 40,000 words.
+  struct Word {
+    const char* text_at;  // the word as added
+    const char* key_at;   // its search key, often the same bytes
+    std::uint32_t text_len;
+    std::uint32_t key_len;
+    std::uint32_t chars;
+    bool priority;  // also in priority_
+    std::string_view text() const { return {text_at, text_len}; }
+    std::string_view key() const { return {key_at, key_len}; }
+  };
+  struct KeyLess {
+    bool operator()(const Word& w, std::string_view k) const { return w.key() < k; }
+    bool operator()(std::string_view k, const Word& w) const { return k < w.key(); }
+  };
+  struct PriorityEntry {
+    std::string key;
+    std::string word;
+    std::u32string key_chars;
+    std::uint32_t word_chars;
+  };
+  // Texts of the engine in a few large blocks; views into them stay valid
+  // when the engine moves.
+  class Arena {
+   public:
+    Arena() = default;
+    Arena(Arena&& other) noexcept { *this = std::move(other); }
+    Arena& operator=(Arena&& other) noexcept {
+      blocks_ = std::move(other.blocks_);
+      next_ = std::exchange(other.next_, nullptr);
+      left_ = std::exchange(other.left_, 0);
+      other.blocks_.clear();
+      return *this;
+    }
+    std::string_view store(std::string_view text);
+
+   private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+  };
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+  std::size_t find(std::string_view word) const;
+  void grow_slots(std::size_t words);
+  void place(std::size_t index);
+  // Inserts a trimmed, non-empty word; returns its index and whether it was new.
+  std::pair<std::size_t, bool> insert_trimmed(std::string_view word);
+  void rebuild_priority_list();
+  std::vector<std::string> typo_fallback(const std::string& key, std::size_t limit) const;
+
+  std::size_t default_limit_;
+  Arena arena_;
+  // The word set, which is also the key index: after rebuild() the first
+  // indexed_ words are ordered by (key, text), so the words of one key, and
+  // those of every key with a given prefix, are one run. Words inserted since
+  // wait at the end.
+  std::vector<Word> words_;
+  std::size_t indexed_ = 0;
+  // Open-addressed hash set of word indices plus one; 0 marks a free slot.
+  std::vector<std::uint32_t> slots_;
+  std::unordered_set<std::string, Hash, std::equal_to<>> priority_;
+  std::vector<PriorityEntry> priority_list_;
+};
+
+// Optimal string alignment distance (edits and adjacent transpositions, no
+// substring edited twice), in characters.
+std::size_t osa_distance(std::u32string_view a, std::u32string_view b);
+
+}  // namespace mvl_suggest

@@ -1,0 +1,128 @@
+#include <array>
+#include <cstdint>
+
+#include "mvl_unicode/unicode.h"
+#include "text_p.h"
+
+namespace mvl_suggest {
+
+char32_t next_char(std::string_view text, std::size_t pos, std::size_t& len) {
+  const auto b0 = static_cast<unsigned char>(text[pos]);
+  len = 1;
+  if (b0 < 0x80) return b0;
+  std::size_t need;
+  char32_t c;
+  char32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1, c = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2, c = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return unicode::REPLACEMENT;
+  }
+  if (text.size() - pos <= need) return unicode::REPLACEMENT;
+  for (std::size_t i = 1; i <= need; ++i) {
+    const auto b = static_cast<unsigned char>(text[pos + i]);
+    if ((b & 0xC0) != 0x80) return unicode::REPLACEMENT;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return unicode::REPLACEMENT;
+  len = need + 1;
+  return c;
+}
+
+bool is_white_space_above_ascii(char32_t c) { return unicode::is_white_space(c); }
+
+namespace {
+
+// Marks-stripped forms of the Latin letters, computed once.
+struct Stripped {
+  char32_t chars[3];
+  std::uint8_t size;
+};
+
+constexpr char32_t LATIN_FIRST = 0x80;
+constexpr char32_t LATIN_END = 0x250;
+constexpr char32_t MARKS_FIRST = 0x300;
+constexpr char32_t MARKS_END = 0x370;
+constexpr char32_t EXTENDED_FIRST = 0x1E00;
+constexpr char32_t EXTENDED_END = 0x1F00;
+
+bool strip_slow(char32_t c, std::u32string& out) {
+  const char32_t one[1] = {c};
+  bool wide = false;
+  for (char32_t d : unicode::nfd(std::u32string_view(one, 1))) {
+    if (unicode::combining_class(d) != 0) continue;
+    if (d == 0x111) d = U'd';
+    if (d == 0x110) d = U'D';
+    out.push_back(d);
+    wide |= d >= 0x80;
+  }
+  return wide;
+}
+
+struct LatinTable {
+  static constexpr std::size_t MARKS_AT = LATIN_END - LATIN_FIRST;
+  static constexpr std::size_t EXTENDED_AT = MARKS_AT + (MARKS_END - MARKS_FIRST);
+  std::array<Stripped, EXTENDED_AT + (EXTENDED_END - EXTENDED_FIRST)> table{};
+  LatinTable() {
+    std::size_t i = 0;
+    auto fill = [&](char32_t from, char32_t to) {
+      for (char32_t c = from; c < to; ++c, ++i) {
+        std::u32string s;
+        strip_slow(c, s);
+        Stripped& t = table[i];
+        if (s.size() > 3) {
+          t.size = 0xFF;
+          continue;
+        }
+        t.size = static_cast<std::uint8_t>(s.size());
+        for (std::size_t k = 0; k < s.size(); ++k) t.chars[k] = s[k];
+      }
+    };
+    fill(LATIN_FIRST, LATIN_END);
+    fill(MARKS_FIRST, MARKS_END);
+    fill(EXTENDED_FIRST, EXTENDED_END);
+  }
+  const Stripped* find(char32_t c) const {
+    if (c >= LATIN_FIRST && c < LATIN_END) return &table[c - LATIN_FIRST];
+    if (c >= MARKS_FIRST && c < MARKS_END) return &table[MARKS_AT + (c - MARKS_FIRST)];
+    if (c >= EXTENDED_FIRST && c < EXTENDED_END) return &table[EXTENDED_AT + (c - EXTENDED_FIRST)];
+    return nullptr;
+  }
+};
+
+const LatinTable& latin_table() {
+  static const LatinTable latin;
+  return latin;
+}
+
+}  // namespace
+
+bool append_stripped_ascii_lower(char32_t c, std::string& out) {
+  const Stripped* s = latin_table().find(c);
+  if (s == nullptr || s->size == 0xFF) return false;
+  for (std::uint8_t i = 0; i < s->size; ++i) {
+    if (s->chars[i] >= 0x80) return false;
+  }
+  for (std::uint8_t i = 0; i < s->size; ++i) {
+    char a = static_cast<char>(s->chars[i]);
+    out.push_back(a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a);
+  }
+  return true;
+}
+
+bool append_stripped(char32_t c, std::u32string& out) {
+  const Stripped* s = latin_table().find(c);
+  if (s == nullptr || s->size == 0xFF) return strip_slow(c, out);
+  bool wide = false;
+  for (std::uint8_t i = 0; i < s->size; ++i) {
+    out.push_back(s->chars[i]);
+    wide |= s->chars[i] >= 0x80;
+  }
+  return wide;
+}
+
+}  // namespace mvl_suggest

@@ -1,0 +1,52 @@
+// UTF-8 stepping and the per-character part of removing marks.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mvl_suggest {
+
+// Decodes the character at `pos`; sets `len` to its length in bytes. An
+// ill-formed sequence yields U+FFFD with a length of 1.
+char32_t next_char(std::string_view text, std::size_t pos, std::size_t& len);
+
+bool is_white_space_above_ascii(char32_t c);
+
+// Unicode White_Space.
+inline bool is_white_space(char32_t c) {
+  if (c < 0x80) return (c >= 0x09 && c <= 0x0D) || c == 0x20;
+  return is_white_space_above_ascii(c);
+}
+
+// When every character of `c` without its marks is ASCII, appends them in
+// lower case and returns true; otherwise appends nothing and returns false.
+bool append_stripped_ascii_lower(char32_t c, std::string& out);
+
+// Calls f(word) for every piece of text between runs of white space.
+template <class F>
+void for_each_word(std::string_view text, F&& f) {
+  std::size_t pos = 0;
+  std::size_t start = std::string_view::npos;
+  while (pos < text.size()) {
+    std::size_t len = 1;
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const char32_t c = byte < 0x80 ? byte : next_char(text, pos, len);
+    if (is_white_space(c)) {
+      if (start != std::string_view::npos) {
+        f(text.substr(start, pos - start));
+        start = std::string_view::npos;
+      }
+    } else if (start == std::string_view::npos) {
+      start = pos;
+    }
+    pos += len;
+  }
+  if (start != std::string_view::npos) f(text.substr(start));
+}
+
+// Appends the canonical decomposition of `c` without its non-starters, with
+// "đ"/"Đ" as "d"/"D". Returns whether anything appended is outside ASCII.
+bool append_stripped(char32_t c, std::u32string& out);
+
+}  // namespace mvl_suggest
