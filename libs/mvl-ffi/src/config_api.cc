@@ -35,6 +35,7 @@ bool patch_config(MvlSession* session, const char* json, MvlAction* out, bool ap
     if (!next) return false;
     s.shared->config = std::move(*next);
     mvl_engine::Action action = s.session.reload_config();
+    mvl_ffi::update_tail_reach(s);
     if (apply && out != nullptr) *out = mvl_ffi::to_c(s, action, s.before);
     return true;
   });

@@ -6,6 +6,7 @@
 #include <mvl_engine/testing.h>
 #include <mvl_unicode/unicode.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -129,9 +130,23 @@ std::u32string_view committed_tail(const Engine& engine, std::u32string& scratch
 
 }  // namespace
 
+void update_tail_reach(MvlSession& s) {
+  std::size_t reach = 0;
+  for (const auto& [abbreviation, expansion] : s.session.config().macros) {
+    std::u32string chars = unicode::decode_utf8(abbreviation);
+    reach = std::max({reach, chars.size(), unicode::to_lower(chars).size()});
+  }
+  s.tail_reach = reach;
+}
+
 void take_before(const MvlSession& s, Before& before, bool surrounding) {
   std::u32string_view tail = committed_tail(s.session, before.tail);
-  if (tail.data() != before.tail.data()) before.tail.assign(tail);
+  if (tail.size() > s.tail_reach) tail.remove_prefix(tail.size() - s.tail_reach);
+  if (tail.data() != before.tail.data()) {
+    before.tail.assign(tail);
+  } else if (tail.size() != before.tail.size()) {
+    before.tail.erase(0, before.tail.size() - tail.size());
+  }
   before.shown = s.session.display();
   before.surrounding = surrounding;
 }
@@ -223,7 +238,9 @@ MvlSession* mvl_session_new(const char* config_json, int mode) noexcept {
       if (!read) return nullptr;
       config = std::move(*read);
     }
-    return new MvlSession(std::move(config), mode);
+    auto s = std::make_unique<MvlSession>(std::move(config), mode);
+    mvl_ffi::update_tail_reach(*s);
+    return s.release();
   } catch (...) {
     return nullptr;
   }

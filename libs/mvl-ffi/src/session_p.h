@@ -100,6 +100,9 @@ struct MvlSession {
   std::string json_text;
   std::string charset_text;
   mvl_ffi::Before before;  // scratch for the key and event calls
+  // How much of the committed tail a deletion can reach: the engine deletes
+  // committed text only for a macro whose abbreviation spans words.
+  std::size_t tail_reach = 0;
 };
 
 namespace mvl_ffi {
@@ -129,6 +132,9 @@ void with_session_void(MvlSession* s, Body&& body) noexcept {
     reset_after_failure(*s);
   }
 }
+
+// Sets MvlSession::tail_reach from the configuration in force.
+void update_tail_reach(MvlSession& s);
 
 // Fills `before` (its buffers are reused from call to call).
 void take_before(const MvlSession& s, Before& before, bool surrounding);

@@ -213,7 +213,9 @@ TEST(ToCTest, TextsLoseNulAndPreeditCursorFollows) {
 }
 
 TEST(ToCTest, BeforeIsTheCommittedTailAndTheWord) {
-  Session s = make_session();
+  // The tail is kept as far back as the longest macro abbreviation reaches.
+  Session s = make_session("{\"macros\":{\"xy zw\":\"X\"}}");
+  ASSERT_NE(s, nullptr);
   mvl_ffi::Before before;
   Field f;
   f.type(s.get(), "ab cd");
@@ -221,10 +223,19 @@ TEST(ToCTest, BeforeIsTheCommittedTailAndTheWord) {
   EXPECT_EQ(before.tail, U"ab ");
   EXPECT_EQ(before.shown, "cd");
   EXPECT_TRUE(before.surrounding);
+  f.type(s.get(), " ba gh");
+  mvl_ffi::take_before(*s, before, true);
+  EXPECT_EQ(before.tail, U"d ba ");
   mvl_cursor_moved(s.get());
   mvl_ffi::take_before(*s, before, false);
   EXPECT_EQ(before.tail, U"");
   EXPECT_EQ(before.shown, "");
+
+  Session plain = make_session();
+  f.type(plain.get(), "ab cd");
+  mvl_ffi::take_before(*plain, before, true);
+  EXPECT_EQ(before.tail, U"");
+  EXPECT_EQ(before.shown, "cd");
 }
 
 TEST(MacroTest, CrossWordMacroDeletesBothWords) {
@@ -234,6 +245,19 @@ TEST(MacroTest, CrossWordMacroDeletesBothWords) {
   Field f;
   f.type(s.get(), "tp hcm ");
   EXPECT_EQ(f.text, "Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD Minh ");
+}
+
+TEST(MacroTest, MacroAcrossAnEmojiCountsItsTwoUnits) {
+  Session s = make_session("{\"macros\":{\"\xF0\x9F\x98\x80 hcm\":\"HCM\"}}");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->tail_reach, 5u);
+  Field f;
+  f.text = "x ";
+  f.apply(mvl_process_char(s.get(), 0x1F600, false, false, false), "\xF0\x9F\x98\x80");
+  f.type(s.get(), " hcm ");
+  EXPECT_EQ(f.text, "x HCM ");
+  EXPECT_TRUE(mvl_set_config_json(s.get(), "{\"macros\":{}}"));
+  EXPECT_EQ(s->tail_reach, 0u);
 }
 
 TEST(MacroTest, OffModeMacroDeletesTheTypedKeys) {
