@@ -1,0 +1,4 @@
+# Input session engine.
+if(TARGET mvl-engine)
+  mvl_add_fuzzer(mvl_engine_config SOURCES mvl_engine_config.cc LIBS mvl-engine)
+endif()
