@@ -21,6 +21,13 @@ using mvl_engine::OutputMode;
 
 namespace {
 
+// Start of the character that ends at byte `end` of valid UTF-8 text.
+std::size_t char_start_before(std::string_view text, std::size_t end) {
+  std::size_t i = end - 1;
+  while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+  return i;
+}
+
 void split_words(WordSet& set, std::string_view text, bool lower) {
   std::u32string chars = unicode::decode_utf8(text);
   std::size_t i = 0;
@@ -90,9 +97,10 @@ void SharedPorts::save(const Config& config) const {
 
 std::optional<std::string> SharedPorts::before_cursor(std::size_t max_chars) const {
   if (!shared_->surrounding_text) return std::nullopt;
-  std::u32string text = unicode::decode_utf8(*shared_->surrounding_text);
-  if (text.size() <= max_chars) return *shared_->surrounding_text;
-  return unicode::encode_utf8(std::u32string_view(text).substr(text.size() - max_chars));
+  const std::string& text = *shared_->surrounding_text;
+  std::size_t start = text.size();
+  for (std::size_t n = 0; n < max_chars && start > 0; ++n) start = char_start_before(text, start);
+  return text.substr(start);
 }
 
 bool SharedPorts::is_english(std::string_view word) const {
@@ -168,13 +176,14 @@ std::uint32_t deleted_units(const MvlSession& s, const Before& before, std::uint
 }
 
 std::uint32_t suffix_utf16(std::string_view text, std::uint32_t chars) {
-  std::u32string decoded = unicode::decode_utf8(text);
   std::uint64_t units = 0;
-  std::size_t known = std::min<std::size_t>(chars, decoded.size());
-  for (std::size_t i = decoded.size() - known; i < decoded.size(); ++i) {
-    units += unicode::utf16_length(decoded[i]);
+  std::size_t end = text.size();
+  std::uint32_t left = chars;
+  for (; left > 0 && end > 0; --left) {
+    end = char_start_before(text, end);
+    units += static_cast<unsigned char>(text[end]) >= 0xF0 ? 2 : 1;
   }
-  units += chars - known;
+  units += left;
   return units > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(units);
 }
 

@@ -148,8 +148,8 @@ std::uint32_t deleted_units(const MvlSession& s, const Before& before, std::uint
 // U+0000) in the session's action buffer. A pass-through touches nothing.
 MvlAction to_c(MvlSession& s, const mvl_engine::Action& action, const Before& before);
 
-// UTF-16 units of the last `chars` characters of `text`, one unit for each
-// character beyond its start.
+// UTF-16 units of the last `chars` characters of valid UTF-8 `text`, one
+// unit for each character beyond its start. Walks back from the end only.
 std::uint32_t suffix_utf16(std::string_view text, std::uint32_t chars);
 
 }  // namespace mvl_ffi
