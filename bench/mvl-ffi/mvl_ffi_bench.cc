@@ -21,8 +21,8 @@ std::vector<std::string> key_names(const std::string& text) {
   return keys;
 }
 
-void BM_ProcessKeyTelexReplace(benchmark::State& state) {
-  MvlSession* session = mvl_session_new(nullptr, MVL_OUTPUT_REPLACE);
+void type_text(benchmark::State& state, const char* config) {
+  MvlSession* session = mvl_session_new(config, MVL_OUTPUT_REPLACE);
   const std::vector<std::string> keys = key_names(TELEX_TEXT);
   std::size_t units = 0;
   for (auto _ : state) {
@@ -35,7 +35,15 @@ void BM_ProcessKeyTelexReplace(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
   mvl_session_free(session);
 }
+
+void BM_ProcessKeyTelexReplace(benchmark::State& state) { type_text(state, nullptr); }
 BENCHMARK(BM_ProcessKeyTelexReplace);
+
+// Macros make every key keep a copy of the committed text a macro can reach.
+void BM_ProcessKeyTelexReplaceWithMacros(benchmark::State& state) {
+  type_text(state, "{\"macros\":{\"tp hcm\":\"Th\u00e0nh ph\u1ed1 H\u1ed3 Ch\u00ed Minh\",\"ko\":\"kh\u00f4ng\"}}");
+}
+BENCHMARK(BM_ProcessKeyTelexReplaceWithMacros);
 
 void BM_ProcessCharTelexPreedit(benchmark::State& state) {
   MvlSession* session = mvl_session_new(nullptr, MVL_OUTPUT_PREEDIT);

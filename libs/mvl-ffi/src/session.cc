@@ -148,12 +148,16 @@ void update_tail_reach(MvlSession& s) {
 }
 
 void take_before(const MvlSession& s, Before& before, bool surrounding) {
-  std::u32string_view tail = committed_tail(s.session, before.tail);
-  if (tail.size() > s.tail_reach) tail.remove_prefix(tail.size() - s.tail_reach);
-  if (tail.data() != before.tail.data()) {
-    before.tail.assign(tail);
-  } else if (tail.size() != before.tail.size()) {
-    before.tail.erase(0, before.tail.size() - tail.size());
+  if (s.tail_reach == 0) {
+    before.tail.clear();
+  } else {
+    std::u32string_view tail = committed_tail(s.session, before.tail);
+    if (tail.size() > s.tail_reach) tail.remove_prefix(tail.size() - s.tail_reach);
+    if (tail.data() != before.tail.data()) {
+      before.tail.assign(tail);
+    } else if (tail.size() != before.tail.size()) {
+      before.tail.erase(0, before.tail.size() - tail.size());
+    }
   }
   before.shown = s.session.display();
   before.surrounding = surrounding;
