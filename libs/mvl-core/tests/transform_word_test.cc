@@ -142,6 +142,23 @@ TEST(TransformTest, KeysThatAreNoScalarValuesStayLetters) {
   }
 }
 
+// The span the composer works with is that of the full parse, also for words
+// whose onset, vowel run or tail are longer than a few letters.
+TEST(ClusterSpanTest, MatchesTheFullParse) {
+  for (std::u32string_view word :
+       {U"", U"q", U"qu", U"gi", U"gin", U"gia", U"nghieng", U"ngh", U"quyt", U"strength",
+        U"xxxxxxxx", U"aaaaaaa", U"khuyaaaa", U"đi", U"baaaaanggggg", U"giiiiin"}) {
+    SCOPED_TRACE(unicode::encode_utf8(word));
+    mvl_core::transform::Letters letters;
+    for (char32_t c : word) letters.push_back(mvl_core::transform::Letter::literal(c));
+    if (word == U"đi") letters[0] = {U'd', false, false, false, vi_syllable::Mark::Stroke};
+    vi_syllable::Syllable s = vi_syllable::parse(word);
+    mvl_core::transform::ClusterSpan span = mvl_core::transform::cluster_span(letters);
+    EXPECT_EQ(span.onset_len, s.onset_len);
+    EXPECT_EQ(span.cluster_end, s.cluster_end());
+  }
+}
+
 struct VniLiteralCase {
   std::u32string_view keys;
   std::optional<std::u32string_view> text;

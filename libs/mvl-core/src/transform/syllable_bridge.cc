@@ -46,11 +46,17 @@ char32_t compose_slow(char32_t base, Mark mark, std::uint8_t tone, bool upper) {
 }
 
 Span parse_span(std::u32string_view word) {
-  vi_syllable::Syllable s = vi_syllable::parse(word);
-  std::u32string_view onset = s.onset;
+  // The onset is decided by the first three letters alone. Parsing only those
+  // keeps every part within the strings' inline storage, so a long run of
+  // consonants typed as letters costs no heap allocation per key; the vowel
+  // run is then read off the word itself.
+  const std::size_t onset_len = vi_syllable::parse(word.substr(0, 3)).onset_len;
+  std::size_t end = onset_len;
+  while (end < word.size() && is_vowel(word[end])) ++end;
+  const std::u32string_view onset = word.substr(0, onset_len);
   bool soft = onset.empty() || onset == U"c" || onset == U"h" || onset == U"k" ||
               onset == U"kh" || onset == U"qu" || onset == U"th";
-  return {s.onset_len, s.cluster_end(), soft};
+  return {onset_len, end, soft};
 }
 
 Validity check_with(std::u32string_view word, std::uint8_t tone, bool allow_coda_k) {

@@ -1,0 +1,144 @@
+#include "main/headless.h"
+
+#include <config_document/document.h>
+#include <config_document/meta.h>
+#include <config_document/validate.h>
+#include <mvl_unicode/unicode.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace marivelle_settings {
+namespace {
+
+namespace fs = std::filesystem;
+using config_document::ConfigDocument;
+using config_document::Severity;
+
+std::string path_text(const std::string& path) { return unicode::sanitize_utf8(path); }
+
+std::string system_error(int code) { return std::strerror(code); }
+
+}  // namespace
+
+std::pair<std::string, int> check_report(const std::string& config_path) {
+  nlohmann::json report;
+  auto doc = ConfigDocument::load(config_path);
+  if (!doc) {
+    report["error"] = doc.error().display();
+    report["ok"] = false;
+    report["path"] = path_text(config_path);
+    return {report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", 1};
+  }
+  auto issues = config_document::validate(doc->draft, doc->presets);
+  std::size_t errors = 0, warnings = 0;
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& issue : issues) {
+    if (issue.severity == Severity::Error) ++errors;
+    if (issue.severity == Severity::Warning) ++warnings;
+    nlohmann::json item;
+    item["field"] = config_document::key(issue.field);
+    item["message"] = issue.message;
+    item["severity"] = config_document::severity_name(issue.severity);
+    list.push_back(std::move(item));
+  }
+  report["errors"] = errors;
+  report["issues"] = std::move(list);
+  report["ok"] = errors == 0;
+  report["path"] = path_text(config_path);
+  report["schema_version"] = doc->draft.config.schema_version;
+  report["warnings"] = warnings;
+  return {report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", errors == 0 ? 0 : 1};
+}
+
+int check_config(const std::string& config_path) {
+  auto [text, code] = check_report(config_path);
+  std::cout << text << std::flush;
+  return code;
+}
+
+RunResult export_config(const std::string& config_path, const std::string& export_path) {
+  auto doc = ConfigDocument::load(config_path);
+  if (!doc) return ArgError{doc.error().display()};
+  fs::path target(export_path);
+  if (target.has_parent_path()) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return ArgError{ec.message()};
+  }
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!out) return ArgError{system_error(errno)};
+  out << doc->pretty_effective_json();
+  out.close();
+  if (!out) return ArgError{system_error(errno ? errno : EIO)};
+  std::cout << "Đã xuất cấu hình ra " << path_text(export_path) << "\n" << std::flush;
+  return 0;
+}
+
+RunResult import_config(const std::string& config_path, const std::string& import_path) {
+  auto doc = ConfigDocument::load(config_path);
+  if (!doc) return ArgError{doc.error().display()};
+
+  std::ifstream in(import_path, std::ios::binary);
+  if (!in) return ArgError{system_error(errno)};
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return ArgError{system_error(errno ? errno : EIO)};
+  if (!unicode::is_valid_utf8(bytes)) return ArgError{"không phải văn bản UTF-8 hợp lệ"};
+
+  auto preview = doc->preview_import(bytes);
+  if (!preview) return ArgError{preview.error().display()};
+  std::string errors;
+  for (const auto& issue : preview->issues) {
+    if (issue.severity != Severity::Error) continue;
+    if (!errors.empty()) errors += "; ";
+    errors += issue.message;
+  }
+  if (!errors.empty()) return ArgError{"Config nhập có lỗi: " + errors};
+
+  std::size_t changes = preview->changes.size();
+  doc->apply_import(std::move(preview.value()));
+  auto saved = doc->save();
+  if (!saved) return ArgError{saved.error().display()};
+  if (!saved.value()) {
+    std::cout << "Không có thay đổi\n" << std::flush;
+  } else {
+    const auto& outcome = *saved.value();
+    std::cout << "Đã nhập " << changes << " thay đổi từ " << path_text(import_path) << " vào "
+              << path_text(outcome.path) << " (" << outcome.bytes << " bytes)\n"
+              << std::flush;
+  }
+  return 0;
+}
+
+int self_test(const std::string& config_path) {
+  auto doc = ConfigDocument::load(config_path);
+  if (!doc) {
+    std::cout << "SELFTEST FAIL config: " << doc.error().display() << "\n" << std::flush;
+    return 1;
+  }
+  auto issues = config_document::validate(doc->draft, doc->presets);
+  bool failed = false;
+  for (const auto& issue : issues) {
+    if (issue.severity != Severity::Error) continue;
+    if (!failed) std::cout << "SELFTEST FAIL validate:\n";
+    failed = true;
+    std::cout << "  - " << issue.message << "\n";
+  }
+  if (failed) {
+    std::cout << std::flush;
+    return 1;
+  }
+  // This build draws no window, so no tab is drawn: the count says so.
+  std::cout << "SELFTEST OK path=" << path_text(config_path) << " schema=" << doc->draft.config.schema_version
+            << " tabs=0\n"
+            << std::flush;
+  return 0;
+}
+
+}  // namespace marivelle_settings

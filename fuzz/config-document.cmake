@@ -1,0 +1,11 @@
+# Fuzz targets of the configuration document.
+if(TARGET config-document)
+  mvl_add_fuzzer(config_document_parse_object
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/config_document_parse_object.cc
+    LIBS config-document)
+  if(TARGET mvl-engine)
+    mvl_add_fuzzer(config_document_merge
+      SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/config_document_merge.cc
+      LIBS config-document)
+  endif()
+endif()

@@ -1,0 +1,92 @@
+// The configuration file while the settings application edits it: the file as
+// loaded, the draft with its dirty marks, the built-in profiles, a pending
+// import and the flags that tell the next save how to treat the file on disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <mvl_engine/config.h>
+#include <nlohmann/json.hpp>
+
+#include "config_document/diff.h"
+#include "config_document/draft.h"
+#include "config_document/error.h"
+#include "config_document/meta.h"
+#include "config_document/raw.h"
+#include "config_document/store.h"
+#include "config_document/validate.h"
+
+namespace config_document {
+
+// Options that can be put back to their defaults together.
+enum class OptionGroup : std::uint8_t { Typing = 0, Macro = 1, Apps = 2, Output = 3 };
+
+// A candidate file read but not yet applied.
+struct ImportPreview {
+  mvl_engine::Config config;     // without "app_profiles"
+  std::vector<Change> changes;   // current effective configuration → imported one
+  std::vector<Issue> issues;     // validation of the imported draft
+  nlohmann::json object;         // the imported top-level object, whole
+  std::size_t bytes = 0;         // length of the imported text, byte-order mark included
+};
+
+struct ConfigDocument {
+  std::optional<nlohmann::json> pending_import;
+  std::string path;
+  mvl_engine::Config base;  // as loaded or last saved, without "app_profiles"
+  Draft draft;
+  RawConfig raw;
+  mvl_engine::AppProfileMap presets;
+  // Write "schema_version" and save even without marked keys.
+  bool force_schema_version = false;
+  // Start the save from an empty object instead of the file's object.
+  bool replace_all = false;
+  // Copy a file that is not a JSON object aside and write over it.
+  bool overwrite_corrupt = false;
+
+  // Reads and judges the file. A missing file gives the defaults document; a file
+  // that is not a JSON object gives Error::Corrupt and one that is not a valid
+  // configuration Error::Schema, both after copying the bytes aside.
+  static Result<ConfigDocument> load(const std::string& path);
+  // The document of the default configuration for `path`, as for a missing file.
+  static ConfigDocument defaults(std::string path);
+
+  // Unsaved changes: marked keys, a forced schema version or a pending import.
+  bool is_dirty() const;
+
+  // Everything back to the defaults, for a save that replaces the file. Drops a
+  // pending import.
+  void reset();
+  // The group's options back to their defaults; returns how many changed.
+  std::size_t reset_group(OptionGroup group);
+  // Replaces the macro table when it differs, marking "macros".
+  void set_macros(std::map<std::string, std::string> macros);
+  // Removes the user profile of exactly that id, marking "app_profiles".
+  void remove_profile(std::string_view id);
+  std::optional<mvl_engine::AppProfile> preset(std::string_view id) const;
+  std::optional<mvl_engine::AppProfile> profile(std::string_view id) const;
+  // The effective configuration as pretty JSON, keys in declaration order.
+  std::string pretty_effective_json() const;
+
+  // Reads a candidate file without changing the document.
+  Result<ImportPreview> preview_import(std::string_view bytes) const;
+  // Makes the previewed configuration the draft; the next save writes it.
+  void apply_import(ImportPreview preview);
+
+  // Merges the marked keys into the file on disk and writes it. None when there
+  // was nothing to write; Error::Conflict (nothing written, document unchanged)
+  // when a key or entry was changed differently here and on disk.
+  Result<std::optional<SaveOutcome>> save();
+
+  // The draft's entries of "macros", "app_modes" or "app_profiles" as a JSON
+  // object; empty for any other key.
+  nlohmann::json map_for(FieldId id) const;
+};
+
+}  // namespace config_document

@@ -1,0 +1,22 @@
+// JSON helpers shared by the document: structural equality and the canonical
+// text of the configuration file.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "config_document/error.h"
+
+namespace config_document {
+
+// Structural equality: an integer never equals a number with a fraction or an
+// exponent (1 differs from 1.0); objects compare by keys and values.
+bool json_equal(const nlohmann::json& a, const nlohmann::json& b);
+
+// The file's form: pretty, two-space indent, keys in byte order at every level,
+// non-ASCII text as UTF-8, one final line feed. Error::Schema when a string is
+// not valid UTF-8.
+Result<std::string> canonical_text(const nlohmann::json& object);
+
+}  // namespace config_document

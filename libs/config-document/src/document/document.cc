@@ -1,0 +1,207 @@
+#include "config_document/document.h"
+
+#include <algorithm>
+
+#include <mvl_unicode/unicode.h>
+
+#include "config_document/json.h"
+
+namespace config_document {
+
+namespace {
+
+using mvl_engine::AppProfile;
+using mvl_engine::Config;
+using nlohmann::json;
+
+Config without_profiles(Config config) {
+  config.app_profiles.clear();
+  return config;
+}
+
+}  // namespace
+
+ConfigDocument ConfigDocument::defaults(std::string path) {
+  ConfigDocument doc;
+  doc.path = std::move(path);
+  doc.base = without_profiles(Config::defaults());
+  doc.raw = RawConfig{};
+  doc.draft = Draft::from_config(doc.base, doc.raw.object);
+  doc.presets = mvl_engine::default_app_profiles();
+  return doc;
+}
+
+Result<ConfigDocument> ConfigDocument::load(const std::string& path) {
+  auto bytes = read_optional(path);
+  if (!bytes) return std::move(bytes).take_error();
+  if (!bytes->has_value()) return defaults(path);
+  const std::string& text = **bytes;
+
+  auto object = parse_object(text);
+  if (!object) {
+    std::string message = object.error().display();
+    return Error(Error::Corrupt{std::move(message), backup_corrupt(path, text)});
+  }
+  auto config = Config::from_json_value(*object);
+  if (!config) {
+    auto copy = backup_corrupt(path, text);
+    std::string where = copy ? unicode::sanitize_utf8(*copy) : std::string("không sao lưu được");
+    return Error(Error::Schema{config.error + " (đã sao lưu thành " + where + ")"});
+  }
+
+  ConfigDocument doc;
+  doc.path = path;
+  doc.raw.fingerprint = Fingerprint::of(text);
+  doc.raw.object = std::move(object).value();
+  doc.raw.exists = true;
+  doc.base = without_profiles(std::move(*config));
+  doc.draft = Draft::from_config(doc.base, doc.raw.object);
+  doc.presets = mvl_engine::default_app_profiles();
+  return doc;
+}
+
+bool ConfigDocument::is_dirty() const {
+  return !draft.dirty.empty() || force_schema_version || pending_import.has_value();
+}
+
+void ConfigDocument::reset() {
+  draft.config = without_profiles(Config::defaults());
+  draft.profiles.clear();
+  draft.clear_dirty();
+  draft.mark(FieldId::SchemaVersion);
+  force_schema_version = true;
+  replace_all = true;
+  overwrite_corrupt = true;
+  // A pending import would otherwise be what the next save writes, while the
+  // window shows the defaults.
+  pending_import.reset();
+}
+
+std::size_t ConfigDocument::reset_group(OptionGroup group) {
+  const Config defaults = Config::defaults();
+  std::size_t count = 0;
+  auto restore = [&](FieldId id, auto member) {
+    if (!(draft.config.*member == defaults.*member)) {
+      draft.config.*member = defaults.*member;
+      draft.mark(id);
+      ++count;
+    }
+  };
+  switch (group) {
+    case OptionGroup::Typing:
+      restore(FieldId::InputMethod, &Config::input_method);
+      restore(FieldId::ToneStyle, &Config::tone_style);
+      restore(FieldId::SpellCheck, &Config::spell_check);
+      restore(FieldId::WAsU, &Config::w_as_u);
+      restore(FieldId::BracketKeys, &Config::bracket_keys);
+      restore(FieldId::QuickTelex, &Config::quick_telex);
+      restore(FieldId::AllowCodaK, &Config::allow_coda_k);
+      break;
+    case OptionGroup::Macro:
+      restore(FieldId::MacroEnabled, &Config::macro_enabled);
+      restore(FieldId::MacroDigits, &Config::macro_digits);
+      restore(FieldId::MacroUndo, &Config::macro_undo);
+      restore(FieldId::MacroInOffMode, &Config::macro_in_off_mode);
+      break;
+    case OptionGroup::Apps:
+      if (!draft.profiles.empty()) {
+        count += draft.profiles.size();
+        draft.profiles.clear();
+        draft.mark(FieldId::AppProfiles);
+      }
+      if (!draft.config.excluded_apps.empty()) {
+        count += draft.config.excluded_apps.size();
+        draft.config.excluded_apps.clear();
+        draft.mark(FieldId::ExcludedApps);
+      }
+      break;
+    case OptionGroup::Output:
+      restore(FieldId::AutoCapitalize, &Config::auto_capitalize);
+      restore(FieldId::SmartCaps, &Config::smart_caps);
+      restore(FieldId::EditPreviousWord, &Config::edit_previous_word);
+      restore(FieldId::RestoreAfterSpace, &Config::restore_after_space);
+      restore(FieldId::DefaultVietnamese, &Config::default_vietnamese);
+      restore(FieldId::UnicodeForm, &Config::unicode_form);
+      break;
+  }
+  return count;
+}
+
+void ConfigDocument::set_macros(std::map<std::string, std::string> macros) {
+  if (macros == draft.config.macros) return;
+  draft.config.macros = std::move(macros);
+  draft.mark(FieldId::Macros);
+}
+
+void ConfigDocument::remove_profile(std::string_view id) {
+  auto it = draft.profiles.find(std::string(id));
+  if (it == draft.profiles.end()) return;
+  draft.profiles.erase(it);
+  draft.mark(FieldId::AppProfiles);
+}
+
+std::optional<AppProfile> ConfigDocument::preset(std::string_view id) const {
+  auto it = presets.find(std::string(id));
+  if (it == presets.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<AppProfile> ConfigDocument::profile(std::string_view id) const {
+  auto it = draft.profiles.find(std::string(id));
+  if (it == draft.profiles.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string ConfigDocument::pretty_effective_json() const {
+  try {
+    return draft.effective_config(presets).to_json(mvl_engine::JsonStyle::Pretty);
+  } catch (const std::exception&) {
+    return "{}";
+  }
+}
+
+Result<ImportPreview> ConfigDocument::preview_import(std::string_view bytes) const {
+  auto object = parse_object(bytes);
+  if (!object) return std::move(object).take_error();
+  auto config = Config::from_json_value(*object);
+  if (!config) return Error(Error::Schema{config.error});
+
+  ImportPreview preview;
+  preview.config = without_profiles(std::move(*config));
+  preview.object = std::move(object).value();
+  preview.bytes = bytes.size();
+
+  Draft imported = Draft::from_config(preview.config, preview.object);
+  json current_value = draft.effective_config(presets).to_json();
+  json imported_value = imported.effective_config(presets).to_json();
+  preview.issues = validate(imported, presets);
+  diff_at("", current_value, imported_value, preview.changes);
+  return preview;
+}
+
+void ConfigDocument::apply_import(ImportPreview preview) {
+  draft = Draft::from_config(std::move(preview.config), preview.object);
+  pending_import = std::move(preview.object);
+  force_schema_version = true;
+  overwrite_corrupt = true;
+}
+
+json ConfigDocument::map_for(FieldId id) const {
+  json out = json::object();
+  switch (id) {
+    case FieldId::Macros:
+      for (const auto& [k, v] : draft.config.macros) out[k] = v;
+      break;
+    case FieldId::AppModes:
+      for (const auto& [k, v] : draft.config.app_modes) out[k] = v;
+      break;
+    case FieldId::AppProfiles:
+      for (const auto& [k, v] : draft.profiles) out[k] = v.to_json();
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+}  // namespace config_document

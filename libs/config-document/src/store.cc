@@ -1,0 +1,199 @@
+#include "config_document/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "config_document/json.h"
+#include "config_document/paths.h"
+#include "utf8_p.h"
+
+namespace config_document {
+
+namespace {
+
+// mkdir -p with 0777 less the umask; errno of the first failure.
+bool make_dirs(const std::string& dir) {
+  if (dir.empty()) return true;
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
+  }
+  for (std::size_t pos = 1; pos <= dir.size(); ++pos) {
+    if (pos != dir.size() && dir[pos] != '/') continue;
+    if (dir[pos - 1] == '/') continue;
+    std::string prefix = dir.substr(0, pos);
+    if (::mkdir(prefix.c_str(), 0777) != 0) {
+      int e = errno;
+      if (e == EEXIST && ::stat(prefix.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+      errno = e == EEXIST ? ENOTDIR : e;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool fsync_retry(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+Error write_error(const std::string& path, std::string text) {
+  return Error(Error::Write{path, std::move(text), 0});
+}
+
+// Copies the target's bytes to a freshly created backup with the target's mode.
+std::optional<Error> copy_to_backup(const std::string& target, const std::string& backup) {
+  int in = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Error::write(backup, errno);
+  struct stat st {};
+  if (::fstat(in, &st) != 0) {
+    int e = errno;
+    ::close(in);
+    return Error::write(backup, e);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(in);
+    return write_error(backup, "the source path is neither a regular file nor a symlink to a regular file");
+  }
+  mode_t mode = st.st_mode & 07777;
+  int out = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+  if (out < 0) {
+    int e = errno;
+    ::close(in);
+    return Error::write(backup, e);
+  }
+  ::fchmod(out, mode);
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (n == 0) {
+      ::close(in);
+      bool ok = fsync_retry(out);
+      int e = errno;
+      if (::close(out) != 0 && ok) {
+        ok = false;
+        e = errno;
+      }
+      if (!ok) return Error::write(backup, e);
+      return std::nullopt;
+    }
+    if (!write_all(out, std::string_view(buf, static_cast<std::size_t>(n)))) break;
+  }
+  int e = errno;
+  ::close(in);
+  ::close(out);
+  return Error::write(backup, e);
+}
+
+}  // namespace
+
+std::string backup_path_for(std::string_view path) {
+  auto name = file_name(path);
+  auto dir = parent_dir(path);
+  if (!name || !dir) return std::string(path) + ".json.bak";
+  std::string stem = *name;
+  auto dot = stem.rfind('.');
+  if (dot != std::string::npos && dot != 0) stem.resize(dot);
+  return join_path(*dir, stem + ".json.bak");
+}
+
+std::string temp_path_for(std::string_view path, long pid) {
+  auto name = file_name(path);
+  if (!name || !detail::valid_utf8(*name)) name = "config.json";
+  std::string tmp = "." + *name + ".tmp." + std::to_string(pid);
+  auto dir = parent_dir(path);
+  return dir ? join_path(*dir, tmp) : tmp;
+}
+
+Result<SaveOutcome> atomic_write(const std::string& path, const nlohmann::json& object) {
+  auto dir = parent_dir(path);
+  if (dir && !dir->empty() && !make_dirs(*dir)) return Error::write(*dir, errno);
+
+  auto text = canonical_text(object);
+  if (!text) return std::move(text).take_error();
+
+  const std::string tmp = temp_path_for(path, static_cast<long>(::getpid()));
+
+  // The new file carries its final mode from the start, so its content is never
+  // readable by more people than the file it replaces.
+  struct stat target {};
+  bool target_exists = ::stat(path.c_str(), &target) == 0;
+  mode_t mode = target_exists ? (target.st_mode & 07777) : 0600;
+
+  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return Error::write(tmp, errno);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+  if (fd < 0) return Error::write(tmp, errno);
+  ::fchmod(fd, mode);
+  auto fail_tmp = [&](int e) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return Error::write(tmp, e);
+  };
+  if (!write_all(fd, *text)) return fail_tmp(errno);
+  if (!fsync_retry(fd)) return fail_tmp(errno);
+  if (::close(fd) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return Error::write(tmp, e);
+  }
+
+  SaveOutcome outcome{path, std::nullopt, text->size()};
+  if (target_exists) {
+    std::string backup = backup_path_for(path);
+    struct stat st {};
+    if (::lstat(backup.c_str(), &st) == 0 && ::unlink(backup.c_str()) != 0) {
+      int e = errno;
+      ::unlink(tmp.c_str());
+      return Error::write(backup, e);
+    }
+    if (auto err = copy_to_backup(path, backup)) {
+      ::unlink(tmp.c_str());
+      return *err;
+    }
+    outcome.backup = backup;
+  }
+
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return Error::write(path, e);
+  }
+
+  if (dir && !dir->empty()) {
+    int dfd = ::open(dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      fsync_retry(dfd);
+      ::close(dfd);
+    }
+  }
+  return outcome;
+}
+
+}  // namespace config_document

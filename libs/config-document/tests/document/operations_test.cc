@@ -1,0 +1,208 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "config_document/document.h"
+#include "temp_dir.h"
+
+namespace config_document {
+namespace {
+
+using mvl_engine::AppProfile;
+using mvl_engine::Config;
+using nlohmann::json;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+std::vector<std::string> bad_copies(const TempDir& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    if (e.path().filename().string().rfind("config.bad.", 0) == 0) out.push_back(e.path().string());
+  }
+  return out;
+}
+
+TEST(Load, MissingFileGivesTheDefaults) {
+  TempDir dir;
+  auto doc = ConfigDocument::load(dir / "none/config.json");
+  ASSERT_TRUE(doc.ok());
+  EXPECT_FALSE(doc->is_dirty());
+  EXPECT_FALSE(doc->raw.exists);
+  EXPECT_FALSE(doc->raw.fingerprint.has_value());
+  Config expected = Config::defaults();
+  expected.app_profiles.clear();
+  EXPECT_EQ(doc->draft.config, expected);
+  EXPECT_EQ(doc->base, expected);
+  EXPECT_TRUE(doc->draft.profiles.empty());
+  EXPECT_EQ(doc->presets.size(), 25u);
+  EXPECT_EQ(doc->path, dir / "none/config.json");
+}
+
+TEST(Load, EmptyObject) {
+  TempDir dir;
+  write_file(dir / "config.json", "{}");
+  auto doc = ConfigDocument::load(dir / "config.json");
+  ASSERT_TRUE(doc.ok());
+  EXPECT_TRUE(doc->raw.exists);
+  EXPECT_EQ(doc->raw.fingerprint, Fingerprint::of("{}"));
+  EXPECT_TRUE(doc->draft.profiles.empty());
+  EXPECT_EQ(doc->draft.config.input_method, "telex");
+}
+
+TEST(Load, UserProfileAndPresets) {
+  TempDir dir;
+  write_file(dir / "config.json", R"({"app_profiles": {"firefox": {"vietnamese": false}}})");
+  auto doc = ConfigDocument::load(dir / "config.json");
+  ASSERT_TRUE(doc.ok());
+  EXPECT_EQ(doc->draft.profiles.size(), 1u);
+  EXPECT_EQ(doc->profile("firefox")->vietnamese, false);
+  EXPECT_EQ(doc->presets.size(), 25u);
+  EXPECT_EQ(doc->preset("firefox")->backspace_delay_ms, 4u);
+  EXPECT_FALSE(doc->preset("Firefox").has_value());
+  EXPECT_FALSE(doc->profile("chrome").has_value());
+  EXPECT_TRUE(doc->base.app_profiles.empty());
+}
+
+TEST(Load, NotJsonIsCorruptAndCopiedAside) {
+  TempDir dir;
+  write_file(dir / "config.json", "{\"a\": ");
+  auto doc = ConfigDocument::load(dir / "config.json");
+  ASSERT_FALSE(doc.ok());
+  const auto* e = doc.error().get<Error::Corrupt>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->message.rfind("JSON không hợp lệ: ", 0), 0u);
+  ASSERT_TRUE(e->backup.has_value());
+  EXPECT_EQ(read_file(*e->backup), "{\"a\": ");
+  EXPECT_EQ(read_file(dir / "config.json"), "{\"a\": ");
+  EXPECT_EQ(doc.error().display(), "File config bị hỏng: " + e->message);
+  EXPECT_EQ(bad_copies(dir).size(), 1u);
+}
+
+TEST(Load, ArrayIsCorrupt) {
+  TempDir dir;
+  write_file(dir / "config.json", "[]");
+  auto doc = ConfigDocument::load(dir / "config.json");
+  ASSERT_FALSE(doc.ok());
+  EXPECT_EQ(doc.error().display(), "File config bị hỏng: Config phải là một JSON object");
+}
+
+TEST(Load, SchemaErrorNamesTheCopy) {
+  TempDir dir;
+  write_file(dir / "config.json", R"({"spell_check": "yes"})");
+  auto doc = ConfigDocument::load(dir / "config.json");
+  ASSERT_FALSE(doc.ok());
+  ASSERT_EQ(doc.error().kind(), Error::Kind::Schema);
+  auto copies = bad_copies(dir);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(doc.error().display(),
+            "Config không khớp schema: invalid type: string \"yes\", expected a boolean (đã sao lưu thành " +
+                copies[0] + ")");
+}
+
+TEST(Load, SchemaErrorWithoutACopy) {
+  // Reached through /proc/self/fd, the file is readable while its directory part
+  // takes no new files, even for root.
+  TempDir dir;
+  write_file(dir / "real.json", R"({"spell_check": "yes"})");
+  int fd = ::open((dir / "real.json").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  auto doc = ConfigDocument::load("/proc/self/fd/" + std::to_string(fd));
+  ::close(fd);
+  ASSERT_FALSE(doc.ok());
+  EXPECT_EQ(doc.error().display(),
+            "Config không khớp schema: invalid type: string \"yes\", expected a boolean "
+            "(đã sao lưu thành không sao lưu được)");
+}
+
+TEST(Load, ReadFailure) {
+  TempDir dir;
+  auto doc = ConfigDocument::load(dir.path());
+  ASSERT_FALSE(doc.ok());
+  EXPECT_EQ(doc.error().kind(), Error::Kind::Read);
+  EXPECT_TRUE(bad_copies(dir).empty());
+}
+
+class Operations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_file(dir / "config.json", R"({
+      "input_method": "vni", "macro_undo": false, "excluded_apps": ["a", "b", "c"],
+      "app_modes": {"gedit": true}, "macros": {"a": "b"}, "smart_caps": true,
+      "app_profiles": {"firefox": {"vietnamese": false}, "kate": {}}})");
+    auto loaded = ConfigDocument::load(dir / "config.json");
+    ASSERT_TRUE(loaded.ok());
+    doc = std::move(loaded).value();
+  }
+  TempDir dir;
+  ConfigDocument doc;
+};
+
+TEST_F(Operations, Reset) {
+  doc.pending_import = json::object();
+  doc.reset();
+  EXPECT_EQ(doc.draft.dirty, std::set<FieldId>{FieldId::SchemaVersion});
+  EXPECT_TRUE(doc.force_schema_version && doc.replace_all && doc.overwrite_corrupt);
+  EXPECT_TRUE(doc.draft.profiles.empty());
+  EXPECT_FALSE(doc.pending_import.has_value());
+  Config expected = Config::defaults();
+  expected.app_profiles.clear();
+  EXPECT_EQ(doc.draft.config, expected);
+  EXPECT_EQ(doc.base.input_method, "vni");
+}
+
+TEST_F(Operations, ResetGroups) {
+  EXPECT_EQ(doc.reset_group(OptionGroup::Macro), 1u);
+  EXPECT_EQ(doc.draft.dirty, std::set<FieldId>{FieldId::MacroUndo});
+  EXPECT_TRUE(doc.draft.config.macro_undo);
+  EXPECT_EQ(doc.reset_group(OptionGroup::Macro), 0u);
+  EXPECT_EQ(doc.draft.config.macros.size(), 1u);
+
+  doc.draft.clear_dirty();
+  EXPECT_EQ(doc.reset_group(OptionGroup::Apps), 5u);
+  EXPECT_EQ(doc.draft.dirty, (std::set<FieldId>{FieldId::ExcludedApps, FieldId::AppProfiles}));
+  EXPECT_EQ(doc.draft.config.app_modes.size(), 1u);
+  EXPECT_TRUE(doc.draft.profiles.empty());
+
+  doc.draft.clear_dirty();
+  EXPECT_EQ(doc.reset_group(OptionGroup::Typing), 1u);
+  EXPECT_EQ(doc.draft.config.input_method, "telex");
+  EXPECT_EQ(doc.reset_group(OptionGroup::Output), 1u);
+  EXPECT_EQ(doc.draft.dirty, (std::set<FieldId>{FieldId::InputMethod, FieldId::SmartCaps}));
+  EXPECT_FALSE(doc.force_schema_version || doc.replace_all || doc.overwrite_corrupt);
+}
+
+TEST_F(Operations, SetMacros) {
+  doc.set_macros({{"a", "b"}});
+  EXPECT_TRUE(doc.draft.dirty.empty());
+  doc.set_macros({{"a", "c"}});
+  EXPECT_EQ(doc.draft.dirty, std::set<FieldId>{FieldId::Macros});
+  EXPECT_EQ(doc.draft.config.macros.at("a"), "c");
+}
+
+TEST_F(Operations, RemoveProfile) {
+  doc.remove_profile("chrome");
+  doc.remove_profile("Firefox");
+  EXPECT_TRUE(doc.draft.dirty.empty());
+  doc.remove_profile("firefox");
+  EXPECT_EQ(doc.draft.dirty, std::set<FieldId>{FieldId::AppProfiles});
+  auto effective = doc.draft.effective_config(doc.presets);
+  EXPECT_EQ(effective.app_profiles.at("firefox"), *doc.preset("firefox"));
+}
+
+TEST(PrettyEffectiveJson, DefaultDocument) {
+  auto doc = ConfigDocument::defaults("/nonexistent/config.json");
+  std::string text = doc.pretty_effective_json();
+  EXPECT_EQ(text.rfind("{\n  \"input_method\"", 0), 0u);
+  EXPECT_EQ(text.back(), '}');
+  auto value = json::parse(text);
+  EXPECT_EQ(value["app_profiles"].size(), 25u);
+  EXPECT_EQ(value.size(), 22u);
+  EXPECT_EQ(value["app_profiles"]["firefox"].size(), 11u);
+}
+
+}  // namespace
+}  // namespace config_document

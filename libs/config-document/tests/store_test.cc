@@ -1,0 +1,220 @@
+#include "config_document/store.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "config_document/json.h"
+#include "config_document/raw.h"
+#include "temp_dir.h"
+
+namespace config_document {
+namespace {
+
+using nlohmann::json;
+using testing::mode_of;
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+TEST(CanonicalText, SortedPrettyWithFinalLineFeed) {
+  json obj = json::object();
+  obj["b"] = 1;
+  obj["a"] = json::object({{"z", true}, {"Z", nullptr}, {"ă", "tiếng\n\x01\"\\"}});
+  obj["c"] = json::array();
+  obj["d"] = json::object();
+  obj["e"] = json::array({1.5, 1.0, -3});
+  auto text = canonical_text(obj);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(*text,
+            "{\n"
+            "  \"a\": {\n"
+            "    \"Z\": null,\n"
+            "    \"z\": true,\n"
+            "    \"ă\": \"tiếng\\n\\u0001\\\"\\\\\"\n"
+            "  },\n"
+            "  \"b\": 1,\n"
+            "  \"c\": [],\n"
+            "  \"d\": {},\n"
+            "  \"e\": [\n"
+            "    1.5,\n"
+            "    1.0,\n"
+            "    -3\n"
+            "  ]\n"
+            "}\n");
+  EXPECT_EQ(*canonical_text(json::object({{"macros", json::object()}})), "{\n  \"macros\": {}\n}\n");
+}
+
+TEST(CanonicalText, InvalidUtf8IsASchemaError) {
+  auto text = canonical_text(json::object({{"k", "\xff"}}));
+  ASSERT_FALSE(text.ok());
+  EXPECT_EQ(text.error().kind(), Error::Kind::Schema);
+}
+
+TEST(JsonEqual, Structural) {
+  EXPECT_TRUE(json_equal(json::parse("1"), json(1)));
+  EXPECT_TRUE(json_equal(json::parse("{\"a\":[1,{\"b\":null}]}"), json::parse("{ \"a\" : [1, {\"b\": null}] }")));
+  EXPECT_FALSE(json_equal(json::parse("1"), json::parse("1.0")));
+  EXPECT_FALSE(json_equal(json::parse("[1,2]"), json::parse("[2,1]")));
+  EXPECT_FALSE(json_equal(json::parse("{\"a\":1}"), json::parse("{\"a\":1,\"b\":1}")));
+  EXPECT_FALSE(json_equal(json(-1), json(static_cast<std::uint64_t>(-1))));
+  EXPECT_TRUE(json_equal(json(std::int64_t{5}), json(std::uint64_t{5})));
+  EXPECT_FALSE(json_equal(json(nullptr), json(false)));
+  EXPECT_TRUE(json_equal(json::parse("2.5"), json(2.5)));
+}
+
+TEST(PathsForWrite, BackupAndTemporaryNames) {
+  EXPECT_EQ(backup_path_for("/a/config.json"), "/a/config.json.bak");
+  EXPECT_EQ(backup_path_for("/a/settings"), "/a/settings.json.bak");
+  EXPECT_EQ(backup_path_for("/a/.hidden"), "/a/.hidden.json.bak");
+  EXPECT_EQ(backup_path_for("/a/x.tar.gz"), "/a/x.tar.json.bak");
+  EXPECT_EQ(backup_path_for("c.json"), "c.json.bak");
+  EXPECT_EQ(temp_path_for("/a/config.json", 42), "/a/.config.json.tmp.42");
+  EXPECT_EQ(temp_path_for("mine.json", 7), ".mine.json.tmp.7");
+  EXPECT_EQ(temp_path_for("/a/\xff.json", 7), "/a/.config.json.tmp.7");
+}
+
+class AtomicWrite : public ::testing::Test {
+ protected:
+  TempDir dir;
+  const json object = json::parse(R"({"spell_check": false, "macros": {"vn": "Việt Nam"}, "extra": [1]})");
+};
+
+TEST_F(AtomicWrite, NewFileIsPrivateWithoutBackup) {
+  ::umask(022);
+  const std::string path = dir / "new/sub/config.json";
+  auto r = atomic_write(path, object);
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  EXPECT_EQ(r->path, path);
+  EXPECT_FALSE(r->backup.has_value());
+  auto bytes = read_file(path);
+  ASSERT_TRUE(bytes.has_value());
+  EXPECT_EQ(*bytes, *canonical_text(object));
+  EXPECT_EQ(r->bytes, bytes->size());
+  EXPECT_EQ(std::filesystem::file_size(path), r->bytes);
+  EXPECT_EQ(mode_of(path), 0600u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "new/sub/config.json.bak"));
+  EXPECT_EQ(mode_of(dir / "new/sub") & 0777, 0755u);
+  // No temporary file is left.
+  std::size_t entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir / "new/sub")) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(AtomicWrite, ExistingModeKeptAndPreviousContentBackedUp) {
+  const std::string path = dir / "config.json";
+  write_file(path, "{\"old\": 1}\n");
+  ::chmod(path.c_str(), 0644);
+  write_file(dir / "config.json.bak", "older backup");
+  auto r = atomic_write(path, object);
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  EXPECT_EQ(r->backup, dir / "config.json.bak");
+  EXPECT_EQ(mode_of(path), 0644u);
+  EXPECT_EQ(read_file(path), *canonical_text(object));
+  EXPECT_EQ(read_file(dir / "config.json.bak"), "{\"old\": 1}\n");
+  EXPECT_EQ(mode_of(dir / "config.json.bak"), 0644u);
+}
+
+TEST_F(AtomicWrite, SymlinkTargetReplacedByARegularFile) {
+  const std::string real = dir / "real.json";
+  const std::string link = dir / "config.json";
+  write_file(real, "{\"real\": true}\n");
+  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  auto r = atomic_write(link, object);
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  EXPECT_FALSE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_file(real), "{\"real\": true}\n");
+  EXPECT_EQ(read_file(dir / "config.json.bak"), "{\"real\": true}\n");
+}
+
+TEST_F(AtomicWrite, TargetThatIsADirectoryFailsAtTheBackup) {
+  const std::string path = dir / "config.json";
+  std::filesystem::create_directory(path);
+  auto r = atomic_write(path, object);
+  ASSERT_FALSE(r.ok());
+  const auto* e = r.error().get<Error::Write>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->path, dir / "config.json.bak");
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_FALSE(std::filesystem::exists(temp_path_for(path, ::getpid())));
+}
+
+TEST_F(AtomicWrite, ParentThatIsAFileFailsAtTheDirectory) {
+  write_file(dir / "file", "x");
+  auto r = atomic_write(dir / "file/sub/config.json", object);
+  ASSERT_FALSE(r.ok());
+  const auto* e = r.error().get<Error::Write>();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->path, dir / "file/sub");
+  EXPECT_EQ(read_file(dir / "file"), "x");
+  EXPECT_NE(r.error().display().find("Không ghi được "), std::string::npos);
+}
+
+TEST_F(AtomicWrite, BareFileNameWritesInTheWorkingDirectory) {
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  auto r = atomic_write("plain.json", object);
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  EXPECT_EQ(read_file(dir / "plain.json"), *canonical_text(object));
+}
+
+TEST_F(AtomicWrite, StaleTemporaryLinkIsNotFollowed) {
+  const std::string path = dir / "config.json";
+  const std::string victim = dir / "victim";
+  write_file(victim, "keep");
+  ASSERT_EQ(::symlink(victim.c_str(), temp_path_for(path, ::getpid()).c_str()), 0);
+  auto r = atomic_write(path, object);
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  EXPECT_EQ(read_file(victim), "keep");
+  EXPECT_EQ(read_file(path), *canonical_text(object));
+}
+
+// A writer killed at any moment leaves the old complete file or the new one.
+TEST(AtomicWriteCrash, KilledWriterLeavesOldOrNewFile) {
+  TempDir dir;
+  const std::string path = dir / "config.json";
+  json a = json::object();
+  json b = json::object();
+  for (int i = 0; i < 2000; ++i) {
+    a["key" + std::to_string(i)] = "value a " + std::to_string(i);
+    b["key" + std::to_string(i)] = i;
+  }
+  const std::string text_a = *canonical_text(a);
+  const std::string text_b = *canonical_text(b);
+  ASSERT_TRUE(atomic_write(path, a).ok());
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> delay(0, 4000);
+  int mixed = 0;
+  for (int round = 0; round < 200; ++round) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int i = 0;; ++i) {
+        if (!atomic_write(path, i % 2 ? a : b).ok()) ::_exit(3);
+      }
+    }
+    ::usleep(static_cast<useconds_t>(delay(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer failed in round " << round;
+    auto bytes = read_file(path);
+    ASSERT_TRUE(bytes.has_value());
+    if (*bytes != text_a && *bytes != text_b) ++mixed;
+    ASSERT_TRUE(parse_object(*bytes).ok()) << "round " << round;
+  }
+  EXPECT_EQ(mixed, 0);
+}
+
+}  // namespace
+}  // namespace config_document

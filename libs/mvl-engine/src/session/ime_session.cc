@@ -1,0 +1,698 @@
+#include "mvl_engine/ime_session.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "mvl_unicode/unicode.h"
+#include "mvl_core/transform.h"
+
+namespace mvl_engine {
+
+using mvl_core::rules::InputMethodSpec;
+using mvl_core::transform::Composer;
+using mvl_core::transform::TransformOptions;
+using mvl_core::transform::TransformResult;
+
+namespace {
+
+constexpr std::size_t TAIL_LIMIT = 256;
+constexpr std::size_t MAX_TRANSFORMED_KEYS = 24;
+constexpr std::size_t OFF_KEYS_LIMIT = 24;
+
+bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool is_upper_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || unicode::is_uppercase(c); }
+bool is_lower_letter(char32_t c) { return (c >= U'a' && c <= U'z') || unicode::is_lowercase(c); }
+
+// At least one capital and no small letter; other characters do not count.
+bool all_caps(std::u32string_view text) {
+  bool upper = false;
+  for (char32_t c : text) {
+    if (is_lower_letter(c)) return false;
+    if (is_upper_letter(c)) upper = true;
+  }
+  return upper;
+}
+
+bool is_ascii(std::u32string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
+}
+
+// Characters after which a new word stays as typed (addresses, paths, ids).
+bool is_raw_trigger(char32_t c) {
+  return c == U'-' || c == U'.' || c == U'/' || c == U':' || c == U'@' || c == U'\\' || c == U'_';
+}
+
+// Characters that glue a cross-word abbreviation to what precedes it.
+bool joins_word(char32_t c) {
+  return is_ascii_letter(c) || is_ascii_digit(c) || unicode::is_alphabetic(c) ||
+         unicode::is_numeric(c) || is_raw_trigger(c);
+}
+
+// Lower case of one character when the mapping is one character. Vietnamese
+// letters (U+1EA0..U+1EFF, capitals at even code points) skip the table.
+char32_t lower_char(char32_t c) {
+  if (c < 0x80) return c >= U'A' && c <= U'Z' ? c + 32 : c;
+  if (c >= 0x1EA0 && c <= 0x1EFF) return c | 1;
+  return unicode::to_lower_single(c);
+}
+
+std::u32string lower_chars(std::u32string_view text) {
+  std::u32string r(text);
+  for (char32_t& c : r) c = lower_char(c);
+  return r;
+}
+
+// Full lower-casing: only U+0130 lower-cases to more than one character.
+std::u32string lower_full(std::u32string_view text) {
+  if (text.find(U'\u0130') != std::u32string_view::npos) return unicode::to_lower(text);
+  return lower_chars(text);
+}
+
+std::string utf8(std::u32string_view text) { return unicode::encode_utf8(text); }
+
+Action edit(std::u32string_view old_text, std::u32string_view new_text, bool pass_key) {
+  std::size_t p = 0;
+  std::size_t limit = std::min(old_text.size(), new_text.size());
+  while (p < limit && old_text[p] == new_text[p]) ++p;
+  return Action::replace(static_cast<std::uint32_t>(old_text.size() - p), utf8(new_text.substr(p)),
+                         pass_key);
+}
+
+// Telex pairs that smart caps still transforms: AA, AW, UW, DD, EE, OO, OW.
+bool smart_caps_exception(char32_t first, char32_t second) {
+  switch (first) {
+    case U'A': return second == U'A' || second == U'W';
+    case U'U': return second == U'W';
+    case U'D': return second == U'D';
+    case U'E': return second == U'E';
+    case U'O': return second == U'O' || second == U'W';
+    default: return false;
+  }
+}
+
+}  // namespace
+
+struct ImeSession::Caches {
+  TransformOptions options;
+  // Macro table keyed exactly as stored, values decoded.
+  std::unordered_map<std::u32string, std::u32string> macros;
+  struct PhraseEntry {
+    std::u32string lower_abbrev;
+    std::u32string abbrev;
+  };
+  // Cross-word candidates (non-empty lower-case form), grouped by last character.
+  std::unordered_map<char32_t, std::vector<PhraseEntry>> phrases;
+};
+
+ImeSession::ImeSession(Ports ports, OutputMode mode)
+    : ports_(std::move(ports)), output_mode_(mode), caches_(std::make_unique<Caches>()) {
+  config_ = ports_.config->load();
+  refresh_macros();
+  std::optional<std::string> app = ports_.app->current_app();
+  focus_changed(app ? std::optional<std::string_view>(*app) : std::nullopt);
+}
+
+ImeSession::~ImeSession() = default;
+ImeSession::ImeSession(ImeSession&&) noexcept = default;
+ImeSession& ImeSession::operator=(ImeSession&&) noexcept = default;
+
+void ImeSession::refresh_caches() {
+  spec_ = &mvl_core::rules::method_by_name(profile_.input_method.value_or(config_.input_method));
+  TransformOptions& o = caches_->options;
+  ToneStyle style = profile_.tone_style.value_or(config_.tone_style);
+  o.tone_style = style == ToneStyle::Old ? vi_syllable::ToneStyle::Old : vi_syllable::ToneStyle::New;
+  o.spell_check = profile_.spell_check.value_or(config_.spell_check);
+  bool restricted = field_kind_ == 4;
+  o.w_as_u = config_.w_as_u && !restricted;
+  o.bracket_keys = config_.bracket_keys && !restricted;
+  o.quick_telex = config_.quick_telex && !restricted;
+  o.allow_coda_k = config_.allow_coda_k;
+}
+
+void ImeSession::refresh_macros() {
+  caches_->macros.clear();
+  caches_->phrases.clear();
+  // Map order decides which of two equal-length cross-word candidates is met first.
+  for (const auto& [abbrev, expansion] : config_.macros) {
+    std::u32string a = unicode::decode_utf8(abbrev);
+    if (!expansion.empty()) caches_->macros.emplace(a, unicode::decode_utf8(expansion));
+    std::u32string lower = lower_full(a);
+    if (lower.empty()) continue;
+    caches_->phrases[lower.back()].push_back({std::move(lower), std::move(a)});
+  }
+}
+
+// ---------------------------------------------------------------- output
+
+std::u32string ImeSession::out(std::u32string_view text) const {
+  if (is_ascii(text)) return std::u32string(text);
+  return config_.unicode_form == UnicodeForm::NFD ? unicode::nfd(text) : unicode::nfc(text);
+}
+
+Action ImeSession::show(std::u32string text, std::optional<char32_t> typed) {
+  std::u32string old_shown = out(display_);
+  display_ = std::move(text);
+  std::u32string new_shown = out(display_);
+  if (output_mode_ == OutputMode::Replace) {
+    std::size_t p = 0;
+    std::size_t limit = std::min(old_shown.size(), new_shown.size());
+    while (p < limit && old_shown[p] == new_shown[p]) ++p;
+    if (typed && p == old_shown.size() && new_shown.size() == p + 1 && new_shown[p] == *typed) {
+      return Action::pass_through();
+    }
+    return edit(old_shown, new_shown, false);
+  }
+  if (!edit_word_) {
+    auto n = static_cast<std::uint32_t>(new_shown.size());
+    return Action::preedit(utf8(new_shown), n);
+  }
+  return edit(old_shown, new_shown, false);
+}
+
+Action ImeSession::flush() {
+  std::u32string shown = out(display_);
+  bool had_edit = edit_word_.has_value();
+  reset();
+  last_word_.reset();
+  last_macro_.reset();
+  committed_tail_.clear();
+  off_keys_.clear();
+  off_overflow_ = false;
+  if (output_mode_ == OutputMode::Preedit && !had_edit && !shown.empty()) {
+    return Action::commit(utf8(shown), false);
+  }
+  return Action::pass_through();
+}
+
+void ImeSession::reset() {
+  keys_.clear();
+  display_.clear();
+  raw_ = false;
+  key_cancelled_ = false;
+  composer_.reset();
+  edit_word_.reset();
+}
+
+std::string ImeSession::display() const { return utf8(out(display_)); }
+std::string ImeSession::raw_string() const { return utf8(keys_); }
+
+ImeSession::Inspect ImeSession::inspect() const {
+  return Inspect{!keys_.empty(),        last_word_.has_value(),  last_macro_.has_value(),
+                 capitalize_next_,      sentence_end_,           previous_word_allowed_,
+                 edit_word_.has_value(), raw_,                    utf8(committed_tail_),
+                 off_keys_.size()};
+}
+
+// ---------------------------------------------------------------- events
+
+Action ImeSession::focus_changed(std::optional<std::string_view> app_id) {
+  Action a = flush();
+  capitalize_next_ = false;
+  sentence_end_ = false;
+  profile_ = resolve_profile(config_, app_id);
+  std::string id = normalize_app_id(app_id);
+  bool excluded = !id.empty() && std::any_of(config_.excluded_apps.begin(), config_.excluded_apps.end(),
+                                             [&](const std::string& e) { return normalize_app_id(e) == id; });
+  if (excluded) {
+    vietnamese_ = false;
+  } else if (auto it = config_.app_modes.find(id); it != config_.app_modes.end()) {
+    vietnamese_ = it->second;
+  } else if (profile_.vietnamese) {
+    vietnamese_ = *profile_.vietnamese;
+  } else {
+    vietnamese_ = config_.default_vietnamese;
+  }
+  refresh_caches();
+  return a;
+}
+
+Action ImeSession::toggle_vietnamese() {
+  Action a = flush();
+  vietnamese_ = !vietnamese_;
+  std::optional<std::string> app = ports_.app->current_app();
+  std::string id = normalize_app_id(app ? std::optional<std::string_view>(*app) : std::nullopt);
+  if (!id.empty()) {
+    config_.app_modes[id] = vietnamese_;
+    ports_.config->save(config_);
+  }
+  return a;
+}
+
+Action ImeSession::reload_config() {
+  Action a = flush();
+  config_ = ports_.config->load();
+  composer_.reset();
+  last_macro_.reset();
+  refresh_caches();
+  refresh_macros();
+  return a;
+}
+
+Action ImeSession::set_output_mode(OutputMode mode) {
+  Action a = flush();
+  output_mode_ = mode;
+  composer_.reset();
+  return a;
+}
+
+Action ImeSession::set_field_kind(FieldKind kind) {
+  Action a = flush();
+  field_kind_ = kind;
+  refresh_caches();
+  return a;
+}
+
+Action ImeSession::cursor_moved() {
+  capitalize_next_ = false;
+  sentence_end_ = false;
+  previous_word_allowed_ = false;
+  return flush();
+}
+
+Action ImeSession::flush_composition() { return flush(); }
+
+// ---------------------------------------------------------------- composing
+
+bool ImeSession::is_word_char(char32_t c) const {
+  char32_t lower = lower_char(c);
+  if (lower >= U'a' && lower <= U'z') return true;
+  bool open = !keys_.empty();
+  if (open && im().extra_word_key(c)) return true;
+  if (config_.bracket_keys && im().insert_for(c)) return true;
+  if (is_ascii_digit(c) && open) {
+    if (config_.macro_enabled && config_.macro_digits && !im().digits_literal) return true;
+    if (im().digits_literal) return true;
+  }
+  return false;
+}
+
+Action ImeSession::letter(char32_t c) {
+  char32_t key = c;
+  if (keys_.empty()) {
+    if (capitalize_next_) key = unicode::to_upper_single(c);
+    capitalize_next_ = false;
+    sentence_end_ = false;
+    bool adopted = config_.edit_previous_word && profile_.edit_previous_word.value_or(true) &&
+                   previous_word_allowed_ && adopt_previous_word();
+    if (!adopted) raw_ = !committed_tail_.empty() && is_raw_trigger(committed_tail_.back());
+  }
+  keys_.push_back(key);
+  if (composer_ && composer_->keys().size() + 1 == keys_.size() &&
+      std::u32string_view(keys_).substr(0, keys_.size() - 1) == composer_->keys()) {
+    composer_->push(key);
+  }
+  if (keys_.size() > MAX_TRANSFORMED_KEYS) raw_ = true;
+  std::u32string text = compute(false);
+  return show(std::move(text), key == c ? std::optional<char32_t>(c) : std::nullopt);
+}
+
+bool ImeSession::adopt_previous_word() {
+  std::optional<std::string> before = ports_.surrounding->before_cursor(25);
+  if (!before || before->empty()) return false;
+  std::u32string text = unicode::decode_utf8(*before);
+  std::size_t start = text.size();
+  while (start > 0) {
+    char32_t c = text[start - 1];
+    if (!(is_ascii_letter(c) || unicode::is_alphabetic(c) || unicode::combining_class(c) != 0)) break;
+    --start;
+  }
+  if (start == text.size()) return false;
+  std::u32string word = text.substr(start);
+  if (out(word) != word) return false;
+  std::u32string composed = unicode::nfc(word);
+  if (composed.size() > 12) return false;
+  std::optional<std::u32string> keys = mvl_core::transform::rebuild(composed, im(), caches_->options);
+  if (!keys || keys->empty()) return false;
+  keys_ = std::move(*keys);
+  display_ = composed;
+  edit_word_ = std::move(composed);
+  edit_word_keys_ = keys_.size();
+  raw_ = false;
+  return true;
+}
+
+void ImeSession::ensure_composer() {
+  if (composer_ && composer_->keys() == std::u32string_view(keys_)) return;
+  composer_ = Composer::with_raw(im(), caches_->options, keys_);
+}
+
+std::u32string ImeSession::compute(bool final) {
+  if (raw_) return keys_;
+  if (config_.smart_caps && keys_.size() >= 2 && is_upper_letter(keys_[0]) &&
+      is_upper_letter(keys_[1]) && !smart_caps_exception(keys_[0], keys_[1])) {
+    return keys_;
+  }
+  ensure_composer();
+  TransformResult r = composer_->result(final);
+  if (!r.literal_text.empty()) key_cancelled_ = true;
+  if (r.restored_raw) {
+    raw_ = true;
+    if (edit_word_) {
+      std::size_t from = std::min(edit_word_keys_, keys_.size());
+      return *edit_word_ + keys_.substr(from);
+    }
+  }
+  return std::move(r.text);
+}
+
+// ---------------------------------------------------------------- word end
+
+void ImeSession::append_tail(std::u32string_view text) {
+  committed_tail_ += text;
+  if (committed_tail_.size() > TAIL_LIMIT) {
+    committed_tail_.erase(0, committed_tail_.size() - TAIL_LIMIT);
+  }
+}
+
+std::optional<std::u32string> ImeSession::macro_text(std::u32string_view typed,
+                                                      std::u32string_view abbrev) const {
+  if (caches_->macros.empty()) return std::nullopt;
+  auto it = caches_->macros.find(lower_full(abbrev));
+  if (it == caches_->macros.end()) return std::nullopt;
+  const std::u32string& expansion = it->second;
+  if (typed.empty()) return expansion;
+  if (typed.size() > 1 && all_caps(typed)) return unicode::to_upper(expansion);
+  if (is_upper_letter(typed[0])) {
+    return unicode::to_upper(expansion[0]) + expansion.substr(1);
+  }
+  return expansion;
+}
+
+Action ImeSession::separator(char32_t c) {
+  Action a = word_end(c);
+  switch (c) {
+    case U'"': case U'\'': case U')': case U']':
+    case U'\u00BB': case U'\u2019': case U'\u201D': case U'\u203A':
+      break;
+    case U'.': case U'!': case U'?': case U'\u2026':
+      sentence_end_ = true;
+      break;
+    default:
+      if (unicode::is_white_space(c) || (c >= 0x09 && c <= 0x0D)) {
+        if (sentence_end_ || c == U'\r' || c == U'\n') capitalize_next_ = config_.auto_capitalize;
+        sentence_end_ = false;
+      } else {
+        capitalize_next_ = false;
+        sentence_end_ = false;
+      }
+  }
+  return a;
+}
+
+Action ImeSession::word_end(std::optional<char32_t> sep) {
+  last_macro_.reset();
+  if (keys_.empty()) {
+    last_word_.reset();
+    if (sep) append_tail(std::u32string_view(&*sep, 1));
+    return Action::pass_through();
+  }
+  std::u32string final_text = compute(true);
+  bool macros = config_.macro_enabled && field_kind_ != 4 && !raw_;
+  if (macros && output_mode_ == OutputMode::Replace) {
+    if (std::optional<Action> a = phrase_macro(final_text, sep)) return std::move(*a);
+  }
+  if (macros) {
+    std::optional<std::u32string> expansion = macro_of(display_);
+    if (!expansion) expansion = macro_of(keys_);
+    if (expansion) {
+      if (sep && config_.macro_undo) {
+        last_macro_.emplace(out(*expansion) + *sep, keys_ + *sep);
+      }
+      final_text = std::move(*expansion);
+    }
+  }
+  return finish(final_text, sep, true);
+}
+
+std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
+                                               std::optional<char32_t> sep) {
+  if (caches_->phrases.empty() || final_text.empty()) return std::nullopt;
+  auto group = caches_->phrases.find(lower_char(final_text.back()));
+  if (group == caches_->phrases.end()) return std::nullopt;
+  // The combined text is the tail followed by the word; it is only built when
+  // an abbreviation matches.
+  const std::u32string& tail = committed_tail_;
+  const std::size_t total = tail.size() + final_text.size();
+  auto at = [&](std::size_t i) { return i < tail.size() ? tail[i] : final_text[i - tail.size()]; };
+  const std::size_t word_len = display_.size();
+  const Caches::PhraseEntry* best = nullptr;
+  for (const Caches::PhraseEntry& e : group->second) {
+    const std::u32string& a = e.lower_abbrev;
+    if (a.size() <= word_len || a.size() <= final_text.size() || a.size() > total) continue;
+    if (best && a.size() <= best->lower_abbrev.size()) continue;
+    std::size_t start = total - a.size();
+    bool match = true;
+    for (std::size_t k = a.size(); k-- > 0;) {
+      if (lower_char(at(start + k)) != a[k]) {
+        match = false;
+        break;
+      }
+    }
+    if (!match || (start > 0 && joins_word(at(start - 1)))) continue;
+    best = &e;
+  }
+  if (!best) return std::nullopt;
+  std::u32string combined = tail + final_text;
+  // The typed part is measured on the abbreviation as stored; it differs from
+  // the lower-case form only for the few letters whose lower case is longer.
+  if (best->abbrev.size() > combined.size()) return std::nullopt;
+  std::size_t typed_start = combined.size() - best->abbrev.size();
+  std::optional<std::u32string> expansion =
+      macro_text(std::u32string_view(combined).substr(typed_start), best->abbrev);
+  if (!expansion) return std::nullopt;
+
+  // What stands in the field: the committed part of the match as shown, then
+  // the word as shown before its final computation.
+  std::size_t match_start = total - best->lower_abbrev.size();
+  std::size_t committed_part = combined.size() - final_text.size() - match_start;
+  std::u32string_view tail_part =
+      std::u32string_view(committed_tail_).substr(committed_tail_.size() - committed_part);
+  auto delete_count = static_cast<std::uint32_t>(out(tail_part).size() + out(display_).size());
+
+  std::u32string shown = *expansion;
+  if (sep) shown.push_back(*sep);
+  if (sep) last_macro_.emplace(shown, best->abbrev + *sep);
+  committed_tail_.erase(committed_tail_.size() - committed_part);
+  append_tail(shown);
+  reset();
+  last_word_.reset();
+  return Action::replace(delete_count, utf8(*expansion), true);
+}
+
+Action ImeSession::finish(const std::u32string& final_text, std::optional<char32_t> sep,
+                          bool from_word_end) {
+  std::u32string old_shown = out(display_);
+  std::u32string new_shown = out(final_text);
+  if (sep && final_text == display_) {
+    last_word_ = LastWord{keys_, display_, *sep, raw_};
+  } else {
+    last_word_.reset();
+  }
+  // Enter and Escape leave the word in the field too; the tail stays true to it.
+  append_tail(final_text);
+  if (sep) append_tail(std::u32string_view(&*sep, 1));
+  bool had_edit = edit_word_.has_value();
+  reset();
+  if (output_mode_ == OutputMode::Replace) {
+    if (new_shown != old_shown) return edit(old_shown, new_shown, from_word_end);
+    return Action::pass_through();
+  }
+  if (had_edit) {
+    std::u32string target = new_shown;
+    if (sep) target.push_back(*sep);
+    return edit(old_shown, target, from_word_end && !sep);
+  }
+  if (!sep) return Action::commit(utf8(new_shown), from_word_end);
+  new_shown.push_back(*sep);
+  return Action::commit(utf8(new_shown), false);
+}
+
+// ---------------------------------------------------------------- backspace
+
+Action ImeSession::backspace() {
+  if (keys_.empty()) {
+    committed_tail_.clear();
+    off_keys_.clear();
+    off_overflow_ = false;
+    std::optional<std::pair<std::u32string, std::u32string>> macro;
+    macro.swap(last_macro_);
+    if (macro && config_.macro_undo && output_mode_ == OutputMode::Replace) {
+      const auto& [shown, restore] = *macro;
+      std::optional<std::string> before = ports_.surrounding->before_cursor(shown.size());
+      if (before && unicode::nfc(unicode::decode_utf8(*before)) == unicode::nfc(shown)) {
+        return Action::replace(static_cast<std::uint32_t>(shown.size()), utf8(restore), false);
+      }
+    }
+    std::optional<LastWord> word;
+    word.swap(last_word_);
+    if (word && profile_.restore_after_space.value_or(config_.restore_after_space)) {
+      keys_ = std::move(word->keys);
+      display_ = std::move(word->display);
+      raw_ = word->raw;
+      if (output_mode_ == OutputMode::Preedit) {
+        edit_word_ = display_;
+        edit_word_keys_ = keys_.size();
+      } else {
+        edit_word_.reset();
+      }
+    }
+    return Action::pass_through();
+  }
+
+  std::u32string shorter = display_.substr(0, display_.size() - 1);
+  if (shorter.empty()) {
+    Action a = show(std::u32string(), std::nullopt);
+    reset();
+    return a;
+  }
+  bool had_edit = edit_word_.has_value();
+  std::u32string without_last = keys_.substr(0, keys_.size() - 1);
+  auto same_key = [](char32_t a, char32_t b) {
+    return a < 0x80 && b < 0x80 ? lower_char(a) == lower_char(b) : a == b;
+  };
+  std::u32string new_keys;
+  if (raw_ && keys_.size() >= 2 && same_key(keys_.back(), keys_[keys_.size() - 2])) {
+    Composer composer = Composer::with_raw(im(), caches_->options, without_last);
+    raw_ = composer.result(false).restored_raw;
+    key_cancelled_ = false;
+    composer_ = std::move(composer);
+    new_keys = std::move(without_last);
+  } else if (raw_ && !key_cancelled_ && keys_ == display_) {
+    if (ports_.dictionary->is_english(utf8(lower_full(display_)))) {
+      new_keys = shorter;
+    } else {
+      Composer composer = Composer::with_raw(im(), caches_->options, without_last);
+      TransformResult r = composer.result(false);
+      if (r.restored_raw || r.text == shorter || r.validity == vi_syllable::Validity::Invalid) {
+        new_keys = shorter;
+      } else {
+        new_keys = std::move(without_last);
+        raw_ = false;
+        key_cancelled_ = false;
+      }
+    }
+  } else if (raw_ && !key_cancelled_) {
+    new_keys = shorter;
+  } else if (std::optional<std::u32string> rebuilt = mvl_core::transform::rebuild(shorter, im(), caches_->options)) {
+    new_keys = std::move(*rebuilt);
+    raw_ = false;
+    key_cancelled_ = false;
+  } else {
+    new_keys = shorter;
+    raw_ = true;
+  }
+  edit_word_.reset();
+  keys_ = std::move(new_keys);
+  return show_after_backspace(had_edit);
+}
+
+Action ImeSession::show_after_backspace(bool had_edit_word) {
+  std::u32string text = compute(false);
+  if (had_edit_word) {
+    edit_word_ = text;
+    edit_word_keys_ = keys_.size();
+  }
+  return show(std::move(text), std::nullopt);
+}
+
+// ---------------------------------------------------------------- dispatch
+
+Action ImeSession::process_key(const KeyEvent& event) {
+  if (field_kind_ >= 1 && field_kind_ <= 3) return Action::pass_through();
+  if (!vietnamese_) return off_mode_key(event);
+  const Key key = event.key;
+  const Key::Kind kind = key.kind();
+  if (kind == Key::Kind::Modifier) return Action::pass_through();
+  if (kind != Key::Kind::Backspace) last_macro_.reset();
+  if (event.has_modifier() || key.is_navigation()) {
+    capitalize_next_ = false;
+    sentence_end_ = false;
+    last_word_.reset();
+    // The caret may have moved or the text changed: what was committed no
+    // longer stands right before it.
+    committed_tail_.clear();
+    return end_word_for_boundary();
+  }
+  switch (kind) {
+    case Key::Kind::Char: {
+      char32_t c = key.ch();
+      return is_word_char(c) ? letter(c) : separator(c);
+    }
+    case Key::Kind::Backspace:
+      return backspace();
+    case Key::Kind::Enter: {
+      Action a = word_end(std::nullopt);
+      append_tail(U"\n");
+      capitalize_next_ = config_.auto_capitalize;
+      sentence_end_ = false;
+      return a;
+    }
+    case Key::Kind::Escape:
+      return escape();
+    default:
+      // An unknown key may have changed anything around the caret. A word it
+      // ends stays in the field, so the word before it can no longer be
+      // reopened by Backspace.
+      committed_tail_.clear();
+      if (!keys_.empty()) last_word_.reset();
+      return end_word_for_boundary();
+  }
+}
+
+Action ImeSession::end_word_for_boundary() {
+  std::u32string shown = out(display_);
+  bool had_edit = edit_word_.has_value();
+  reset();
+  if (output_mode_ == OutputMode::Preedit && !had_edit && !shown.empty()) {
+    return Action::commit(utf8(shown), true);
+  }
+  return Action::pass_through();
+}
+
+Action ImeSession::escape() {
+  if (keys_.empty()) return Action::pass_through();
+  std::u32string raw = keys_;
+  return finish(raw, std::nullopt, false);
+}
+
+Action ImeSession::off_mode_key(const KeyEvent& event) {
+  const Key key = event.key;
+  const Key::Kind kind = key.kind();
+  if (kind == Key::Kind::Modifier || key.is_navigation() || event.has_modifier()) {
+    off_keys_.clear();
+    off_overflow_ = false;
+    last_macro_.reset();
+    return Action::pass_through();
+  }
+  if (field_kind_ == 4 || !config_.macro_enabled || raw_ || !config_.macro_in_off_mode) {
+    off_keys_.clear();
+    off_overflow_ = false;
+    return Action::pass_through();
+  }
+  if (key.is_char() && (unicode::is_alphabetic(key.ch()) || is_ascii_digit(key.ch()))) {
+    if (off_keys_.size() < OFF_KEYS_LIMIT) {
+      off_keys_.push_back(key.ch());
+    } else {
+      off_overflow_ = true;
+    }
+    return Action::pass_through();
+  }
+  if (off_keys_.empty()) return Action::pass_through();
+  std::u32string typed;
+  typed.swap(off_keys_);
+  bool overflow = off_overflow_;
+  off_overflow_ = false;
+  // Only the first 24 letters of a longer run were kept: expanding them would
+  // delete the wrong characters.
+  if (overflow) return Action::pass_through();
+  std::optional<std::u32string> expansion = macro_of(typed);
+  if (!expansion || output_mode_ != OutputMode::Replace) return Action::pass_through();
+  committed_tail_ += *expansion;
+  if (key.is_char()) committed_tail_.push_back(key.ch());
+  bool pass = key.is_char() || kind == Key::Kind::Enter;
+  return Action::replace(static_cast<std::uint32_t>(typed.size()), utf8(*expansion), pass);
+}
+
+}  // namespace mvl_engine
