@@ -71,6 +71,9 @@ class ImeSession {
     std::size_t off_keys;
   };
   Inspect inspect() const;
+  // The text committed since the caret last moved, as the engine keeps it;
+  // the C interface measures deletions that reach into it.
+  const std::u32string& committed_tail() const noexcept { return committed_tail_; }
 
  private:
   struct LastWord {

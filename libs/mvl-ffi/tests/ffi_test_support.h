@@ -1,0 +1,94 @@
+// Helpers for the C interface tests: an owning session handle and a text
+// field that applies actions as a front end in replace mode would.
+#pragma once
+
+#include <marivelle.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mvl_ffi_test {
+
+struct SessionFree {
+  void operator()(MvlSession* s) const { mvl_session_free(s); }
+};
+using Session = std::unique_ptr<MvlSession, SessionFree>;
+
+inline Session make_session(const char* config = nullptr, int mode = MVL_OUTPUT_REPLACE) {
+  return Session(mvl_session_new(config, mode));
+}
+
+inline bool is_zero(const MvlAction& a) {
+  static const unsigned char zero[sizeof(MvlAction)] = {};
+  return std::memcmp(&a, zero, sizeof a) == 0;
+}
+
+inline std::string text_of(const MvlAction& a) { return a.text == nullptr ? "(null)" : a.text; }
+
+// UTF-16 units of one UTF-8 character starting with byte b.
+inline unsigned units_of_lead(unsigned char b) { return b >= 0xF0 ? 2 : 1; }
+
+// The field's text; deletions count UTF-16 units as a host field does.
+struct Field {
+  std::string text;
+  std::string preedit;
+
+  // Removes `units` UTF-16 units before the caret; false when the field has
+  // fewer or the count ends inside a character.
+  bool erase_units(std::uint32_t units) {
+    std::size_t end = text.size();
+    while (units > 0) {
+      if (end == 0) return false;
+      std::size_t start = end - 1;
+      while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+      unsigned u = units_of_lead(static_cast<unsigned char>(text[start]));
+      if (u > units) return false;
+      units -= u;
+      end = start;
+    }
+    text.resize(end);
+    return true;
+  }
+
+  void apply(const MvlAction& a, std::string_view key) {
+    bool pass = false;
+    switch (a.kind) {
+      case MVL_ACTION_PASS: pass = true; break;
+      case MVL_ACTION_PREEDIT: preedit = a.text; break;
+      case MVL_ACTION_REPLACE:
+        EXPECT_TRUE(erase_units(a.delete_utf16)) << "delete " << a.delete_utf16 << " from \"" << text << "\"";
+        text += a.text;
+        pass = a.pass_key;
+        break;
+      case MVL_ACTION_COMMIT:
+        preedit.clear();
+        text += a.text;
+        pass = a.pass_key;
+        break;
+    }
+    if (!pass) return;
+    if (key == "Backspace") {
+      erase_units(1);
+    } else if (key == "Enter") {
+      text += '\n';
+    } else if (key.size() == 1 || static_cast<unsigned char>(key[0]) >= 0x80) {
+      text += key;
+    }
+  }
+
+  MvlAction key(MvlSession* s, const std::string& name) {
+    MvlAction a = mvl_process_key(s, name.c_str(), false, false, false);
+    apply(a, name);
+    return a;
+  }
+
+  void type(MvlSession* s, std::string_view keys) {
+    for (char c : keys) key(s, std::string(1, c));
+  }
+};
+
+}  // namespace mvl_ffi_test

@@ -1,0 +1,297 @@
+#include <marivelle.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "ffi_test_support.h"
+#include "session_p.h"
+
+namespace {
+
+using mvl_engine::Action;
+using namespace mvl_ffi_test;
+
+const std::string CHAO_EMOJI = "ch\xC3\xA0o\xF0\x9F\x98\x80";  // "chào😀"
+
+TEST(SessionTest, NullSessionGivesZeroActions) {
+  using Export = MvlAction (*)(MvlSession*);
+  const Export exports[] = {
+      [](MvlSession* s) { return mvl_process_key(s, "a", false, false, false); },
+      [](MvlSession* s) { return mvl_process_char(s, 'a', true, true, true); },
+      [](MvlSession* s) { return mvl_focus_changed(s, "firefox"); },
+      [](MvlSession* s) { return mvl_set_field_kind(s, 0); },
+      [](MvlSession* s) { return mvl_set_output_mode(s, 1); },
+      mvl_toggle_vietnamese,
+      mvl_cursor_moved,
+      mvl_flush,
+  };
+  for (Export e : exports) EXPECT_TRUE(is_zero(e(nullptr)));
+  EXPECT_FALSE(mvl_is_enabled(nullptr));
+  EXPECT_EQ(mvl_display_text(nullptr), nullptr);
+}
+
+TEST(SessionTest, RejectedArgumentsLeaveTheWordAlone) {
+  Session s = make_session(nullptr, MVL_OUTPUT_PREEDIT);
+  mvl_process_key(s.get(), "v", false, false, false);
+  EXPECT_TRUE(is_zero(mvl_process_key(s.get(), nullptr, false, false, false)));
+  for (std::uint32_t c : {0xD800u, 0xDFFFu, 0x110000u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(c);
+    EXPECT_TRUE(is_zero(mvl_process_char(s.get(), c, false, false, false)));
+  }
+  EXPECT_STREQ(mvl_display_text(s.get()), "v");
+  // The highest scalar and a private-use character are keys: they end the word.
+  EXPECT_EQ(mvl_process_char(s.get(), 0xE000, false, false, false).kind, MVL_ACTION_COMMIT);
+  mvl_process_key(s.get(), "a", false, false, false);
+  EXPECT_EQ(mvl_process_char(s.get(), 0x10FFFF, false, false, false).kind, MVL_ACTION_COMMIT);
+}
+
+TEST(SessionTest, NewSessionRejectsBadConfiguration) {
+  EXPECT_NE(make_session("{} \n\r\t "), nullptr);
+  EXPECT_EQ(make_session("{} x"), nullptr);
+  EXPECT_EQ(make_session(""), nullptr);
+  EXPECT_EQ(make_session("{\"spell_check\":1}"), nullptr);
+  EXPECT_NE(make_session("[\"vni\"]"), nullptr);
+}
+
+struct TypingCase {
+  const char* name;
+  const char* keys;
+  const char* field;
+};
+
+const TypingCase REPLACE_TYPING[] = {
+    {"viet", "vieetj ", "vi\xE1\xBB\x87t "},
+    {"two_words", "tieengs vieetj", "ti\xE1\xBA\xBFng vi\xE1\xBB\x87t"},
+    {"chao", "chaof", "ch\xC3\xA0o"},
+    {"english_word_restored", "text ", "text "},
+};
+
+class ReplaceTypingTest : public testing::TestWithParam<TypingCase> {};
+
+TEST_P(ReplaceTypingTest, FieldShowsTheWords) {
+  Session s = make_session();
+  Field f;
+  f.type(s.get(), GetParam().keys);
+  EXPECT_EQ(f.text, GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ReplaceTypingTest, testing::ValuesIn(REPLACE_TYPING),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SessionTest, OutputModeOnlyOneIsReplace) {
+  for (int mode : {0, 2, -1, 1}) {
+    SCOPED_TRACE(mode);
+    Session s = make_session(nullptr, mode);
+    MvlAction a = mvl_process_key(s.get(), "a", false, false, false);
+    EXPECT_EQ(a.kind, mode == 1 ? MVL_ACTION_PASS : MVL_ACTION_PREEDIT);
+    Session t = make_session(nullptr, MVL_OUTPUT_REPLACE);
+    mvl_set_output_mode(t.get(), mode);
+    EXPECT_EQ(mvl_process_key(t.get(), "a", false, false, false).kind, a.kind);
+  }
+}
+
+TEST(SessionTest, PreeditCursorCountsUtf16Units) {
+  Session s = make_session(nullptr, MVL_OUTPUT_PREEDIT);
+  Field f;
+  f.type(s.get(), "vieet");
+  MvlAction a = f.key(s.get(), "j");
+  ASSERT_EQ(a.kind, MVL_ACTION_PREEDIT);
+  EXPECT_STREQ(a.text, "vi\xE1\xBB\x87t");
+  EXPECT_EQ(a.cursor_utf16, 4u);
+  MvlAction flush = mvl_flush(s.get());
+  EXPECT_EQ(flush.kind, MVL_ACTION_COMMIT);
+  EXPECT_FALSE(flush.pass_key);
+  EXPECT_STREQ(flush.text, "vi\xE1\xBB\x87t");
+}
+
+TEST(SessionTest, FieldKindsFromSixAreNormalFields) {
+  for (std::uint32_t kind : {6u, 255u, 0xFFFFFFFFu, 0u}) {
+    SCOPED_TRACE(kind);
+    Session s = make_session();
+    mvl_set_field_kind(s.get(), kind);
+    Field f;
+    f.type(s.get(), "aa");
+    EXPECT_EQ(f.text, "\xC3\xA2");  // "â"
+  }
+  Session off = make_session();
+  mvl_set_field_kind(off.get(), 3);
+  Field f;
+  f.type(off.get(), "aa");
+  EXPECT_EQ(f.text, "aa");
+}
+
+TEST(SessionTest, KindZeroActionLeavesEarlierTextsValid) {
+  Session s = make_session(nullptr, MVL_OUTPUT_PREEDIT);
+  MvlAction first = mvl_process_key(s.get(), "a", false, false, false);
+  ASSERT_EQ(first.kind, MVL_ACTION_PREEDIT);
+  const char* display = mvl_display_text(s.get());
+  EXPECT_TRUE(is_zero(mvl_process_key(s.get(), "Shift", false, false, false)));
+  EXPECT_STREQ(first.text, "a");
+  mvl_reset(s.get());
+  EXPECT_STREQ(first.text, "a");
+  EXPECT_STREQ(display, "a");
+  EXPECT_STREQ(mvl_display_text(s.get()), "");
+}
+
+TEST(SessionTest, FocusAndSurroundingReachThePorts) {
+  Session s = make_session();
+  auto& shared = *s->shared;
+  mvl_focus_changed(s.get(), "/usr/bin/Firefox");
+  EXPECT_EQ(shared.app_id, "/usr/bin/Firefox");
+  mvl_focus_changed(s.get(), nullptr);
+  EXPECT_EQ(shared.app_id, std::nullopt);
+
+  mvl_ffi::SharedPorts ports(s->shared);
+  mvl_set_surrounding_text(s.get(), CHAO_EMOJI.c_str());
+  EXPECT_EQ(ports.before_cursor(2), "o\xF0\x9F\x98\x80");
+  EXPECT_EQ(ports.before_cursor(50), CHAO_EMOJI);
+  mvl_set_surrounding_text(s.get(), "a\xFF");
+  EXPECT_EQ(ports.before_cursor(1), "\xEF\xBF\xBD");
+  mvl_set_surrounding_text(s.get(), nullptr);
+  EXPECT_EQ(ports.before_cursor(2), std::nullopt);
+}
+
+// ---- to_c and the text a deletion is measured on
+
+TEST(ToCTest, ReplaceMeasuresTheDeletedCharacters) {
+  struct Case {
+    std::u32string tail;
+    std::string shown;
+    std::uint32_t chars;
+    std::uint32_t units;
+  };
+  const Case cases[] = {
+      {U"", CHAO_EMOJI, 2, 3},  // "o" and U+1F600
+      {U"", CHAO_EMOJI, 1, 2},
+      {U"", "abc", 0, 0},
+      {U"", "abc", 5, 5},  // two characters beyond the known text: keys, one unit each
+      {U"", "", 3, 3},
+      {U"tp ", "hcm", 6, 6},  // a macro across words reaches into the committed text
+      {U"😀 ", "ab", 4, 5},
+      {U"😀", "", 1, 2},
+  };
+  Session s = make_session();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown + " / " + std::to_string(c.chars));
+    mvl_ffi::Before before{c.tail, c.shown, false};
+    MvlAction a = mvl_ffi::to_c(*s, Action::replace(c.chars, "x", true), before);
+    EXPECT_EQ(a.kind, MVL_ACTION_REPLACE);
+    EXPECT_EQ(a.delete_utf16, c.units);
+    EXPECT_EQ(a.cursor_utf16, 0u);
+    EXPECT_TRUE(a.pass_key);
+    EXPECT_STREQ(a.text, "x");
+  }
+}
+
+TEST(ToCTest, SurroundingTextOnlyWhenNothingElseIsKnown) {
+  Session s = make_session();
+  mvl_set_surrounding_text(s.get(), CHAO_EMOJI.c_str());
+  const mvl_ffi::Before key{U"", "", true};
+  const mvl_ffi::Before event{U"", "", false};
+  const mvl_ffi::Before word{U"", "ab", true};
+  EXPECT_EQ(mvl_ffi::deleted_units(*s, key, 2), 3u);
+  EXPECT_EQ(mvl_ffi::deleted_units(*s, event, 2), 2u);
+  EXPECT_EQ(mvl_ffi::deleted_units(*s, word, 2), 2u);
+}
+
+TEST(ToCTest, TextsLoseNulAndPreeditCursorFollows) {
+  Session s = make_session();
+  const mvl_ffi::Before none;
+  MvlAction p = mvl_ffi::to_c(*s, Action::preedit(std::string("a\0\xF0\x9F\x98\x80", 6), 3), none);
+  EXPECT_EQ(p.kind, MVL_ACTION_PREEDIT);
+  EXPECT_STREQ(p.text, "a\xF0\x9F\x98\x80");
+  EXPECT_EQ(p.cursor_utf16, 3u);
+  MvlAction beyond = mvl_ffi::to_c(*s, Action::preedit("vi\xE1\xBB\x87t", 9), none);
+  EXPECT_EQ(beyond.cursor_utf16, 4u);
+  MvlAction c = mvl_ffi::to_c(*s, Action::commit(std::string("x\0y", 3), false), none);
+  EXPECT_EQ(c.kind, MVL_ACTION_COMMIT);
+  EXPECT_STREQ(c.text, "xy");
+  EXPECT_TRUE(is_zero(mvl_ffi::to_c(*s, Action::pass_through(), none)));
+  EXPECT_STREQ(c.text, "xy");  // a pass-through stores nothing
+}
+
+TEST(ToCTest, BeforeIsTheCommittedTailAndTheWord) {
+  // The tail is kept as far back as the longest macro abbreviation reaches.
+  Session s = make_session("{\"macros\":{\"xy zw\":\"X\"}}");
+  ASSERT_NE(s, nullptr);
+  mvl_ffi::Before before;
+  Field f;
+  f.type(s.get(), "ab cd");
+  mvl_ffi::take_before(*s, before, true);
+  EXPECT_EQ(before.tail, U"ab ");
+  EXPECT_EQ(before.shown, "cd");
+  EXPECT_TRUE(before.surrounding);
+  f.type(s.get(), " ba gh");
+  mvl_ffi::take_before(*s, before, true);
+  EXPECT_EQ(before.tail, U"d ba ");
+  mvl_cursor_moved(s.get());
+  mvl_ffi::take_before(*s, before, false);
+  EXPECT_EQ(before.tail, U"");
+  EXPECT_EQ(before.shown, "");
+
+  Session plain = make_session();
+  f.type(plain.get(), "ab cd");
+  mvl_ffi::take_before(*plain, before, true);
+  EXPECT_EQ(before.tail, U"");
+  EXPECT_EQ(before.shown, "cd");
+}
+
+TEST(MacroTest, CrossWordMacroDeletesBothWords) {
+  Session s = make_session(
+      "{\"macros\":{\"tp hcm\":\"Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD Minh\"}}");
+  ASSERT_NE(s, nullptr);
+  Field f;
+  f.type(s.get(), "tp hcm ");
+  EXPECT_EQ(f.text, "Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD Minh ");
+}
+
+TEST(MacroTest, MacroAcrossAnEmojiCountsItsTwoUnits) {
+  Session s = make_session("{\"macros\":{\"\xF0\x9F\x98\x80 hcm\":\"HCM\"}}");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->tail_reach, 5u);
+  Field f;
+  f.text = "x ";
+  f.apply(mvl_process_char(s.get(), 0x1F600, false, false, false), "\xF0\x9F\x98\x80");
+  f.type(s.get(), " hcm ");
+  EXPECT_EQ(f.text, "x HCM ");
+  EXPECT_TRUE(mvl_set_config_json(s.get(), "{\"macros\":{}}"));
+  EXPECT_EQ(s->tail_reach, 0u);
+}
+
+TEST(MacroTest, OffModeMacroDeletesTheTypedKeys) {
+  Session s = make_session("{\"macros\":{\"ko\":\"kh\xC3\xB4ng\"},\"macro_in_off_mode\":true}");
+  ASSERT_NE(s, nullptr);
+  mvl_toggle_vietnamese(s.get());
+  ASSERT_FALSE(mvl_is_enabled(s.get()));
+  Field f;
+  f.text = "\xF0\x9F\x98\x80 ";
+  f.type(s.get(), "ko ");
+  EXPECT_EQ(f.text, "\xF0\x9F\x98\x80 kh\xC3\xB4ng ");
+}
+
+// ---- the guard
+
+TEST(GuardTest, FailureDropsTheWordAndKeepsTheRest) {
+  Session s = make_session(nullptr, MVL_OUTPUT_PREEDIT);
+  mvl_set_config_json(s.get(), "{\"input_method\":\"vni\"}");
+  MvlAction a = mvl_process_key(s.get(), "a", false, false, false);
+  ASSERT_STREQ(mvl_display_text(s.get()), "a");
+  int got = mvl_ffi::with_session(s.get(), 7, [](MvlSession&) -> int { throw std::runtime_error("boom"); });
+  EXPECT_EQ(got, 7);
+  EXPECT_STREQ(mvl_display_text(s.get()), "");
+  EXPECT_STREQ(a.text, "a");
+  EXPECT_NE(std::string(mvl_config_json(s.get())).find("\"input_method\":\"vni\""), std::string::npos);
+  Field f;
+  f.type(s.get(), "a1");
+  EXPECT_EQ(f.preedit, "\xC3\xA1");  // "á": the session still types
+}
+
+TEST(GuardTest, NullSessionSkipsTheBody) {
+  bool ran = false;
+  EXPECT_EQ(mvl_ffi::with_session(nullptr, 3, [&](MvlSession&) { ran = true; return 4; }), 3);
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
