@@ -9,6 +9,7 @@
 
 #include "blake3.h"
 #include "config_document/paths.h"
+#include "fd_io_p.h"
 #include "utf8_p.h"
 
 namespace config_document {
@@ -33,22 +34,6 @@ bool read_all(int fd, std::string& out) {
     if (n == 0) return true;
     out.append(buf, static_cast<std::size_t>(n));
   }
-}
-
-bool write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // The reader's description without the echo of the bytes last read, in short words
@@ -222,7 +207,7 @@ std::optional<std::string> backup_corrupt_at(std::string_view config_path, std::
       if (errno == EEXIST) continue;
       return std::nullopt;
     }
-    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = detail::write_all(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
       ::unlink(candidate.c_str());

@@ -8,6 +8,7 @@
 
 #include "config_document/json.h"
 #include "config_document/paths.h"
+#include "fd_io_p.h"
 #include "utf8_p.h"
 
 namespace config_document {
@@ -33,22 +34,6 @@ bool make_dirs(const std::string& dir) {
       errno = e == EEXIST ? ENOTDIR : e;
       return false;
     }
-  }
-  return true;
-}
-
-bool write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
@@ -104,7 +89,7 @@ std::optional<Error> copy_to_backup(const std::string& target, const std::string
       if (!ok) return Error::write(backup, e);
       return std::nullopt;
     }
-    if (!write_all(out, std::string_view(buf, static_cast<std::size_t>(n)))) break;
+    if (!detail::write_all(out, std::string_view(buf, static_cast<std::size_t>(n)))) break;
   }
   int e = errno;
   ::close(in);
@@ -156,7 +141,7 @@ Result<SaveOutcome> atomic_write(const std::string& path, const nlohmann::json& 
     ::unlink(tmp.c_str());
     return Error::write(tmp, e);
   };
-  if (!write_all(fd, *text)) return fail_tmp(errno);
+  if (!detail::write_all(fd, *text)) return fail_tmp(errno);
   if (!fsync_retry(fd)) return fail_tmp(errno);
   if (::close(fd) != 0) {
     int e = errno;

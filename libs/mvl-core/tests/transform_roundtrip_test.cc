@@ -5,14 +5,12 @@
 
 #include <mvl_unicode/unicode.h>
 
-#include <algorithm>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "mvl_core/transform.h"
+#include "vi_syllable_test_support.h"
 
 namespace {
 
@@ -20,30 +18,14 @@ using mvl_core::rules::InputMethodSpec;
 using mvl_core::transform::TransformOptions;
 namespace rules = mvl_core::rules;
 
-// Loanwords of the list that the syllable rules reject on purpose.
-constexpr std::string_view LOANWORDS[] = {
-    "web", "gram", "email", "basoi", "internet", "intranet", "palăng", "tivi",
-    "tout", "gen", "ka", "gip", "têt", "xit", "v",
-};
-
-// The all-lower-case words of a hunspell .dic file, composed.
+// The all-lower-case words of the list, without the loanwords that the syllable
+// rules reject on purpose.
 std::optional<std::vector<std::u32string>> read_words(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  std::vector<std::u32string> words;
-  std::string line;
-  std::getline(in, line);  // entry count
-  while (std::getline(in, line)) {
-    if (std::size_t slash = line.find('/'); slash != std::string::npos) line.resize(slash);
-    std::u32string word = unicode::nfc(unicode::trim(unicode::decode_utf8(line)));
-    if (word.empty()) continue;
-    bool lower = std::all_of(word.begin(), word.end(), [](char32_t c) {
-      return unicode::is_alphabetic(c) && !unicode::is_uppercase(c);
-    });
-    std::string utf8 = unicode::encode_utf8(word);
-    bool loan = std::find(std::begin(LOANWORDS), std::end(LOANWORDS), utf8) != std::end(LOANWORDS);
-    if (lower && !loan) words.push_back(word);
-  }
+  auto words = vi_syllable_test::read_hunspell_words(path);
+  if (!words) return std::nullopt;
+  std::erase_if(*words, [](const std::u32string& w) {
+    return vi_syllable_test::is_loanword(vi_syllable_test::u8(w));
+  });
   return words;
 }
 

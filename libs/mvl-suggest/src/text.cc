@@ -7,29 +7,10 @@
 namespace mvl_suggest {
 
 char32_t next_char(std::string_view text, std::size_t pos, std::size_t& len) {
-  const auto b0 = static_cast<unsigned char>(text[pos]);
-  len = 1;
-  if (b0 < 0x80) return b0;
-  std::size_t need;
-  char32_t c;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1, c = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2, c = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3, c = b0 & 0x07, min = 0x10000;
-  } else {
-    return unicode::REPLACEMENT;
-  }
-  if (text.size() - pos <= need) return unicode::REPLACEMENT;
-  for (std::size_t i = 1; i <= need; ++i) {
-    const auto b = static_cast<unsigned char>(text[pos + i]);
-    if ((b & 0xC0) != 0x80) return unicode::REPLACEMENT;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return unicode::REPLACEMENT;
-  len = need + 1;
+  std::size_t end = pos;
+  bool valid;
+  const char32_t c = unicode::decode_next(text, end, valid);
+  len = valid ? end - pos : 1;
   return c;
 }
 

@@ -37,62 +37,6 @@ const SpecialCase* special_case(char32_t c) {
   return it != std::end(SPECIAL_CASING) && it->code == c ? &*it : nullptr;
 }
 
-// Length of the UTF-8 sequence led by byte b, or 0 for a byte that cannot lead.
-int lead_length(unsigned char b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return 2;
-  if (b >= 0xE0 && b <= 0xEF) return 3;
-  if (b >= 0xF0 && b <= 0xF4) return 4;
-  return 0;
-}
-
-// Valid range of the second byte after lead byte b (Unicode Table 3-7).
-bool second_ok(unsigned char lead, unsigned char b) {
-  switch (lead) {
-    case 0xE0: return b >= 0xA0 && b <= 0xBF;
-    case 0xED: return b >= 0x80 && b <= 0x9F;
-    case 0xF0: return b >= 0x90 && b <= 0xBF;
-    case 0xF4: return b >= 0x80 && b <= 0x8F;
-    default: return b >= 0x80 && b <= 0xBF;
-  }
-}
-
-// Decodes one scalar at bytes[i]; advances i past it, or past the maximal
-// ill-formed subpart and returns U+FFFD.
-char32_t next_scalar(std::string_view bytes, std::size_t& i, bool& valid) {
-  auto b0 = static_cast<unsigned char>(bytes[i]);
-  int len = lead_length(b0);
-  valid = true;
-  if (len == 1) {
-    ++i;
-    return b0;
-  }
-  if (len == 0) {
-    ++i;
-    valid = false;
-    return REPLACEMENT;
-  }
-  char32_t c = b0 & (0xFF >> (len + 1));
-  std::size_t j = i + 1;
-  for (int k = 1; k < len; ++k, ++j) {
-    if (j >= bytes.size()) {
-      i = j;
-      valid = false;
-      return REPLACEMENT;
-    }
-    auto b = static_cast<unsigned char>(bytes[j]);
-    bool ok = k == 1 ? second_ok(b0, b) : (b >= 0x80 && b <= 0xBF);
-    if (!ok) {
-      i = j;
-      valid = false;
-      return REPLACEMENT;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  i = j;
-  return c;
-}
-
 void canonical_order(std::u32string& text) {
   std::size_t i = 0;
   while (i < text.size()) {
@@ -144,7 +88,7 @@ std::u32string decode_utf8(std::string_view bytes) {
   out.reserve(bytes.size());
   std::size_t i = 0;
   bool valid = true;
-  while (i < bytes.size()) out.push_back(next_scalar(bytes, i, valid));
+  while (i < bytes.size()) out.push_back(decode_next(bytes, i, valid));
   return out;
 }
 
@@ -152,7 +96,7 @@ bool is_valid_utf8(std::string_view bytes) {
   std::size_t i = 0;
   bool valid = true;
   while (i < bytes.size()) {
-    next_scalar(bytes, i, valid);
+    decode_next(bytes, i, valid);
     if (!valid) return false;
   }
   return true;

@@ -39,6 +39,36 @@ TEST(Utf8, DecodesAndReplacesInvalidBytes) {
   }
 }
 
+TEST(Utf8, DecodeNextStepsOverOneScalarOrOneIllFormedSubpart) {
+  struct Case {
+    std::string bytes;
+    char32_t c;
+    std::size_t end;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"a", U'a', 1, true},
+      {"\xE1\xBB\x87x", U'\u1EC7', 3, true},
+      {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, true},
+      {"\x80", U'\uFFFD', 1, false},
+      {"\xE1\xBB" "a", U'\uFFFD', 2, false},
+      {"\xE0\x80", U'\uFFFD', 1, false},
+      {"\xF0\x9F\x98", U'\uFFFD', 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::size_t pos = 0;
+    bool valid = !c.valid;
+    EXPECT_EQ(unicode::decode_next(c.bytes, pos, valid), c.c);
+    EXPECT_EQ(pos, c.end);
+    EXPECT_EQ(valid, c.valid);
+  }
+  std::string_view text = "x\xC3\xA0";
+  std::size_t pos = 1;
+  EXPECT_EQ(unicode::decode_next(text, pos), U'\u00E0');
+  EXPECT_EQ(pos, 3u);
+}
+
 TEST(Utf8, EncodesEveryScalarAndRoundTrips) {
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     if (!unicode::is_scalar(c)) continue;

@@ -33,31 +33,12 @@ bool is_vietnamese_letter(char32_t c) {
 // Reads one scalar value of well-formed UTF-8 at p (p < end); nullopt when the
 // bytes there are ill-formed.
 inline std::optional<char32_t> next_scalar(const unsigned char*& p, const unsigned char* end) {
-  unsigned char b0 = *p;
-  if (b0 < 0x80) {
-    ++p;
-    return b0;
-  }
-  std::size_t need;
-  char32_t c;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1, c = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2, c = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3, c = b0 & 0x07, min = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (static_cast<std::size_t>(end - p) <= need) return std::nullopt;
-  for (std::size_t i = 1; i <= need; ++i) {
-    unsigned char b = p[i];
-    if ((b & 0xC0) != 0x80) return std::nullopt;
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  p += need + 1;
+  const std::string_view rest(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+  std::size_t pos = 0;
+  bool valid;
+  const char32_t c = unicode::decode_next(rest, pos, valid);
+  if (!valid) return std::nullopt;
+  p += pos;
   return c;
 }
 

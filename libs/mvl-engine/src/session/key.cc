@@ -9,15 +9,6 @@
 namespace mvl_engine {
 namespace {
 
-// Length of the UTF-8 sequence led by `lead`, or 0 when it cannot lead one.
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 constexpr std::array<std::pair<std::string_view, Key::Kind>, 22> NAMED_KEYS{{
     {"Backspace", Key::Kind::Backspace}, {"Enter", Key::Kind::Enter},
     {"Escape", Key::Kind::Escape},       {"Tab", Key::Kind::Tab},
@@ -36,10 +27,11 @@ constexpr std::array<std::pair<std::string_view, Key::Kind>, 22> NAMED_KEYS{{
 
 Key Key::parse(std::string_view name) {
   if (!name.empty()) {
-    std::size_t len = sequence_length(static_cast<unsigned char>(name[0]));
-    if (len != 0 && len == name.size() && unicode::is_valid_utf8(name)) {
-      return character(unicode::decode_utf8(name)[0]);
-    }
+    // A name that is exactly one well-formed character is that character.
+    std::size_t pos = 0;
+    bool valid;
+    const char32_t c = unicode::decode_next(name, pos, valid);
+    if (valid && pos == name.size()) return character(c);
   }
   for (const auto& [text, kind] : NAMED_KEYS) {
     if (text == name) return Key(kind);

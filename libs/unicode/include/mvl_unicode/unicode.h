@@ -16,6 +16,56 @@ inline constexpr char32_t REPLACEMENT = U'\uFFFD';
 // True for U+0000..U+10FFFF outside the surrogate range.
 constexpr bool is_scalar(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
 
+// Decodes the scalar value at bytes[pos] (pos < bytes.size()) and advances pos
+// past it. Ill-formed bytes give U+FFFD with valid = false, and pos moves past
+// the maximal ill-formed subpart (at least one byte), as decode_utf8 does.
+inline char32_t decode_next(std::string_view bytes, std::size_t& pos, bool& valid) {
+  const auto b0 = static_cast<unsigned char>(bytes[pos]);
+  valid = true;
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  }
+  std::size_t need;
+  char32_t c;
+  // Allowed range of the byte after the lead; later bytes are always 80..BF.
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1, c = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2, c = b0 & 0x0F;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3, c = b0 & 0x07;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    ++pos;
+    valid = false;
+    return REPLACEMENT;
+  }
+  std::size_t j = pos + 1;
+  for (const std::size_t stop = j + need; j < stop; ++j) {
+    if (j >= bytes.size()) break;
+    const auto b = static_cast<unsigned char>(bytes[j]);
+    if (b < lo || b > hi) break;
+    lo = 0x80, hi = 0xBF;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (j != pos + 1 + need) {
+    pos = j;
+    valid = false;
+    return REPLACEMENT;
+  }
+  pos = j;
+  return c;
+}
+inline char32_t decode_next(std::string_view bytes, std::size_t& pos) {
+  bool valid;
+  return decode_next(bytes, pos, valid);
+}
+
 // Decodes UTF-8; every maximal ill-formed subsequence becomes one U+FFFD.
 std::u32string decode_utf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8.
