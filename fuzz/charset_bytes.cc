@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto bytes = cs::encode_bytes(input, key);
     if (bytes != cs::detail::encode_bytes_via_text(input, key)) std::abort();
     // The byte form reads back as the text form does.
-    if (bytes && cs::decode_bytes(*bytes, key) != cs::decode(cs::encode(input, key), key))
-      std::abort();
+    if (bytes && cs::decode_bytes(*bytes, key) != cs::decode(cs::encode(input, key), key)) std::abort();
   }
   (void)cs::decode(input, key);
   (void)cs::convert(input, key, cs::CHARSET_KEYS[(data[0] / 16) % cs::CHARSET_KEYS.size()]);

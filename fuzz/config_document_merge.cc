@@ -25,7 +25,8 @@ using nlohmann::json;
 
 const std::string& work_dir() {
   static const std::string dir = [] {
-    std::string tmpl = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/mvl-fuzz-XXXXXX");
+    std::string tmpl =
+        (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/mvl-fuzz-XXXXXX");
     if (!mkdtemp(tmpl.data())) std::abort();
     return tmpl;
   }();

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto object = config_document::parse_object(bytes);
   if (!object) {
     auto kind = object.error().kind();
-    if (kind != config_document::Error::Kind::Json && kind != config_document::Error::Kind::NotObject) std::abort();
+    if (kind != config_document::Error::Kind::Json && kind != config_document::Error::Kind::NotObject)
+      std::abort();
     if (object.error().display().empty()) std::abort();
     return 0;
   }

@@ -148,8 +148,7 @@ void check_offsets(std::string_view text) {
     if (cp) check(*cp == cps[next], "next_codepoint value");
     if (boundary) {
       check(*b == byte_at[next], "UTF-16 -> byte");
-      check(char_to_utf16_offset(text, *utf16_to_char_offset(text, u)) == u,
-            "UTF-16 -> character -> UTF-16");
+      check(char_to_utf16_offset(text, *utf16_to_char_offset(text, u)) == u, "UTF-16 -> character -> UTF-16");
       auto suffix = utf16_suffix(text, units - u);
       check(suffix && *utf16_prefix(text, u) + *suffix == repaired, "prefix + suffix");
     } else if (u <= units) {
@@ -160,9 +159,8 @@ void check_offsets(std::string_view text) {
 }
 
 bool reason_known(const AdapterPlan& plan) {
-  return std::any_of(PLAN_REASONS.begin(), PLAN_REASONS.end(), [&](const ReasonInfo& r) {
-    return r.text == plan.reason && r.kind == plan.kind;
-  });
+  return std::any_of(PLAN_REASONS.begin(), PLAN_REASONS.end(),
+                     [&](const ReasonInfo& r) { return r.text == plan.reason && r.kind == plan.kind; });
 }
 
 // The field rules every plan obeys, whatever decided it.
@@ -181,8 +179,7 @@ void check_plan(const AdapterPlan& plan, const AdapterAction& action, const Fiel
   if (plan.kind != PlanKind::Preedit) check(plan.cursor_utf16 == 0, "cursor only for preedit");
   if (plan.kind == PlanKind::Preedit) check(!plan.pass_key, "preedit never passes the key");
   if (!replace) {
-    check(plan.delete_utf16 == 0 && plan.delete_chars == 0 && plan.wait_ms == 0,
-          "deletion only for replace");
+    check(plan.delete_utf16 == 0 && plan.delete_chars == 0 && plan.wait_ms == 0, "deletion only for replace");
     return;
   }
   check(plan.delete_chars >= 1 && plan.delete_chars <= plan.delete_utf16 &&
@@ -246,8 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     case 2: action = AdapterAction::from_commit(texts[2], pass_key); break;
     default:
-      action = {AdapterAction::Replace{texts[2], (flags & 64) ? DeleteCount::utf16(count) : DeleteCount::chars(count),
-                                       pass_key}};
+      action = {AdapterAction::Replace{
+          texts[2], (flags & 64) ? DeleteCount::utf16(count) : DeleteCount::chars(count), pass_key}};
   }
   const ProfileDelays delays{data[7] & 0x0Fu, std::uint32_t{data[7]} >> 4, (flags & 128) != 0};
 

@@ -49,9 +49,9 @@ struct Input {
 };
 
 const char* const NAMED_KEYS[] = {
-    "Backspace", "Enter", "Escape", "Tab",   "Left",    "Right",   "Up",     "Down", "Home", "End",
-    "Delete",    "PageUp", "PageDown", "Shift", "Control", "Alt",    "Meta",   "Super", "Command",
-    "Option",    "CapsLock", "Fn",   "F5",    "enter",   "",
+    "Backspace", "Enter",  "Escape",   "Tab",      "Left",  "Right",   "Up",  "Down", "Home",
+    "End",       "Delete", "PageUp",   "PageDown", "Shift", "Control", "Alt", "Meta", "Super",
+    "Command",   "Option", "CapsLock", "Fn",       "F5",    "enter",   "",
 };
 
 // Letters and marks of the four typing conventions, digits, separators.
@@ -64,8 +64,10 @@ const char* const PATCHES[] = {
     "{\"input_method\":\"viqr\"}",
     "{\"input_method\":\"simple_telex\"}",
     "{\"input_method\":\"telex\"}",
-    "{\"macros\":{\"tp hcm\":\"Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD Minh\",\"ko\":\"kh\xC3\xB4ng\","
-    "\"vn\":\"Vi\xE1\xBB\x87t Nam \xF0\x9F\x87\xBB\xF0\x9F\x87\xB3\",\"e\":\"\xF0\x9F\x98\x80\",\"a b c\":\"x\"}}",
+    "{\"macros\":{\"tp hcm\":\"Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD "
+    "Minh\",\"ko\":\"kh\xC3\xB4ng\","
+    "\"vn\":\"Vi\xE1\xBB\x87t Nam \xF0\x9F\x87\xBB\xF0\x9F\x87\xB3\",\"e\":\"\xF0\x9F\x98\x80\",\"a b "
+    "c\":\"x\"}}",
     "{\"macro_in_off_mode\":true}",
     "{\"macro_digits\":true,\"macro_undo\":false}",
     "{\"unicode_form\":\"NFD\"}",
@@ -124,7 +126,8 @@ struct Fuzz {
     switch (a.kind) {
       case MVL_ACTION_PREEDIT:
         check(a.delete_utf16 == 0 && !a.pass_key, "preedit has no deletion");
-        check(a.cursor_utf16 == unicode::utf16_length(unicode::decode_utf8(a.text)), "preedit caret at the end of its text");
+        check(a.cursor_utf16 == unicode::utf16_length(unicode::decode_utf8(a.text)),
+              "preedit caret at the end of its text");
         field.preedit = a.text;
         break;
       case MVL_ACTION_REPLACE:
@@ -140,8 +143,7 @@ struct Fuzz {
         field.before += unicode::decode_utf8(a.text);
         pass = a.pass_key;
         break;
-      default:
-        break;
+      default: break;
     }
     if (pass && key) field.before += *key;
     if (pass && backspace) field.erase_units(1);
@@ -200,16 +202,22 @@ void run(Input& in) {
   while (!in.done() && steps++ < 400) {
     std::uint8_t op = in.byte();
     std::uint8_t arg = in.byte();
-    bool ctrl = arg & 0x80 && (arg & 0x07) == 0, alt = arg & 0x40 && (arg & 0x07) == 1, meta = arg & 0x20 && (arg & 0x07) == 2;
+    bool ctrl = arg & 0x80 && (arg & 0x07) == 0, alt = arg & 0x40 && (arg & 0x07) == 1,
+         meta = arg & 0x20 && (arg & 0x07) == 2;
     switch (op % 24) {
-      case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: {
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+      case 6:
+      case 7: {
         char name[2] = {KEY_CHARS[arg % (sizeof KEY_CHARS - 1)], 0};
         f.key_name(name, false, false, false);
         break;
       }
-      case 8:
-        f.key_name(NAMED_KEYS[arg % (sizeof NAMED_KEYS / sizeof *NAMED_KEYS)], ctrl, alt, meta);
-        break;
+      case 8: f.key_name(NAMED_KEYS[arg % (sizeof NAMED_KEYS / sizeof *NAMED_KEYS)], ctrl, alt, meta); break;
       case 9: {
         char name[2] = {KEY_CHARS[arg % (sizeof KEY_CHARS - 1)], 0};
         f.key_name(name, arg & 1, arg & 2, arg & 4);
@@ -226,21 +234,11 @@ void run(Input& in) {
         f.key_name(name.c_str(), false, false, false);
         break;
       }
-      case 12:
-        f.event(mvl_focus_changed(s, arg % 7 == 6 ? nullptr : APP_IDS[arg % 7 % 6]));
-        break;
-      case 13:
-        f.event(mvl_set_field_kind(s, arg < 200 ? arg % 8 : 0xFFFFFF00u + arg));
-        break;
-      case 14:
-        f.event(mvl_set_output_mode(s, static_cast<int>(arg % 4) - 1));
-        break;
-      case 15:
-        f.event(mvl_toggle_vietnamese(s));
-        break;
-      case 16:
-        f.event(arg & 1 ? mvl_cursor_moved(s) : mvl_flush(s));
-        break;
+      case 12: f.event(mvl_focus_changed(s, arg % 7 == 6 ? nullptr : APP_IDS[arg % 7 % 6])); break;
+      case 13: f.event(mvl_set_field_kind(s, arg < 200 ? arg % 8 : 0xFFFFFF00u + arg)); break;
+      case 14: f.event(mvl_set_output_mode(s, static_cast<int>(arg % 4) - 1)); break;
+      case 15: f.event(mvl_toggle_vietnamese(s)); break;
+      case 16: f.event(arg & 1 ? mvl_cursor_moved(s) : mvl_flush(s)); break;
       case 17:
         mvl_reset(s);
         f.field.preedit.clear();
@@ -290,8 +288,9 @@ void run(Input& in) {
         MvlPlan plan;
         std::string before = unicode::encode_utf8(f.field.before);
         std::uint32_t units = static_cast<std::uint32_t>(f.field.units());
-        bool ok = mvl_plan_action_with_fallback(s, &f.last, arg % 7, before.c_str(), arg & 8 ? before.c_str() : nullptr,
-                                                units, arg & 16 ? 0 : units, arg & 32, arg % 3, &plan);
+        bool ok = mvl_plan_action_with_fallback(s, &f.last, arg % 7, before.c_str(),
+                                                arg & 8 ? before.c_str() : nullptr, units,
+                                                arg & 16 ? 0 : units, arg & 32, arg % 3, &plan);
         check(ok, "plan of a returned action");
         check(plan.kind <= 4, "plan kind");
         check(plan.text == nullptr || valid(plan.text), "plan text");
@@ -307,7 +306,8 @@ void run(Input& in) {
         check(e == nullptr || valid(e), "encoded text");
         std::size_t len = 0;
         mvl_charset_encode_bytes(s, name, text.c_str(), &len);
-        const char* b = mvl_charset_decode_bytes(s, name, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        const char* b = mvl_charset_decode_bytes(s, name, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                 text.size());
         check(b == nullptr || valid(b), "decoded bytes");
         break;
       }

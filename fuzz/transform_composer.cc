@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace mvl_core::transform;
   if (size < 1) return 0;
   static const mvl_core::rules::InputMethodSpec* const SPECS[] = {
-      &mvl_core::rules::TELEX, &mvl_core::rules::SIMPLE_TELEX, &mvl_core::rules::VNI,
-      &mvl_core::rules::VIQR};
+      &mvl_core::rules::TELEX, &mvl_core::rules::SIMPLE_TELEX, &mvl_core::rules::VNI, &mvl_core::rules::VIQR};
   const auto& spec = *SPECS[data[0] & 3];
   TransformOptions opt;
   opt.tone_style = (data[0] & 4) ? vi_syllable::ToneStyle::Old : vi_syllable::ToneStyle::New;

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t tone = data[0] & 0x07;
   const bool allow_coda_k = data[0] & 0x08;
   const ToneStyle style = data[0] & 0x10 ? ToneStyle::New : ToneStyle::Old;
-  const std::u32string text = unicode::decode_utf8(
-      std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+  const std::u32string text =
+      unicode::decode_utf8(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
 
   const Syllable s = parse(text);
   if (s.onset + s.vowel + s.coda != text || s.cluster_end() > text.size()) std::abort();

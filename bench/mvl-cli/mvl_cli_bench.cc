@@ -36,8 +36,8 @@ const std::vector<std::string>& telex_lines() {
     std::getline(in, line);  // word count
     while (std::getline(in, line)) {
       std::string word = line.substr(0, line.find('/'));
-      auto raw = mvl_core::transform::to_raw(unicode::nfc(unicode::decode_utf8(word)),
-                                             mvl_core::rules::TELEX);
+      auto raw =
+          mvl_core::transform::to_raw(unicode::nfc(unicode::decode_utf8(word)), mvl_core::rules::TELEX);
       if (raw && !raw->empty()) words.push_back(unicode::encode_utf8(*raw));
     }
     std::vector<std::string> out;

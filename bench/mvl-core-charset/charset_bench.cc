@@ -79,8 +79,7 @@ void iconv_encode(benchmark::State& state, std::string_view key) {
 }
 
 void iconv_decode(benchmark::State& state, std::string_view key) {
-  run_iconv(state, iconv_name(key), "UTF-8",
-            *mvl_core::charset::encode_bytes(vietnamese_text(), key));
+  run_iconv(state, iconv_name(key), "UTF-8", *mvl_core::charset::encode_bytes(vietnamese_text(), key));
 }
 
 BENCHMARK_CAPTURE(encode_bytes, tcvn3, "tcvn3")->Unit(benchmark::kMicrosecond);

@@ -94,8 +94,8 @@ void BM_ProcessKey(benchmark::State& state) {
     if (++i == keys.size()) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["keys/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+  state.counters["keys/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ProcessKey)->Arg(0)->Arg(1)->ArgName("macros");
 

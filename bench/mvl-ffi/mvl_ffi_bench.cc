@@ -41,7 +41,8 @@ BENCHMARK(BM_ProcessKeyTelexReplace);
 
 // Macros make every key keep a copy of the committed text a macro can reach.
 void BM_ProcessKeyTelexReplaceWithMacros(benchmark::State& state) {
-  type_text(state, "{\"macros\":{\"tp hcm\":\"Th\u00e0nh ph\u1ed1 H\u1ed3 Ch\u00ed Minh\",\"ko\":\"kh\u00f4ng\"}}");
+  type_text(state,
+            "{\"macros\":{\"tp hcm\":\"Th\u00e0nh ph\u1ed1 H\u1ed3 Ch\u00ed Minh\",\"ko\":\"kh\u00f4ng\"}}");
 }
 BENCHMARK(BM_ProcessKeyTelexReplaceWithMacros);
 

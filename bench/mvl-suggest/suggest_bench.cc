@@ -37,7 +37,8 @@ std::vector<std::string> random_prefixes(std::size_t count) {
   prefixes.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     std::u32string p;
-    for (int n = length(rng); n > 0; --n) p += use_marked(rng) ? marked[pick_marked(rng)] : plain[pick_plain(rng)];
+    for (int n = length(rng); n > 0; --n)
+      p += use_marked(rng) ? marked[pick_marked(rng)] : plain[pick_plain(rng)];
     prefixes.push_back(unicode::encode_utf8(p));
   }
   return prefixes;

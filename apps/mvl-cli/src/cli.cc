@@ -48,8 +48,7 @@ void interactive_loop(Repl& repl, std::istream& in, std::ostream& out) {
   }
 }
 
-int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out,
-        std::ostream& err) {
+int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out, std::ostream& err) {
   ParseResult parsed = parse_options(args);
   if (!parsed.options) {
     out << parsed.out;

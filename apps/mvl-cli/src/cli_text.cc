@@ -18,12 +18,9 @@ bool is_invisible(char32_t c) {
     case Category::Cn:
     case Category::Cs:
     case Category::Zl:
-    case Category::Zp:
-      return true;
-    case Category::Zs:
-      return c != U' ';
-    default:
-      return false;
+    case Category::Zp: return true;
+    case Category::Zs: return c != U' ';
+    default: return false;
   }
 }
 
@@ -82,17 +79,14 @@ std::string debug_action(const mvl_engine::Action& action) {
   using Kind = mvl_engine::Action::Kind;
   auto flag = [](bool b) { return b ? "true" : "false"; };
   switch (action.kind) {
-    case Kind::PassThrough:
-      return "PassThrough";
+    case Kind::PassThrough: return "PassThrough";
     case Kind::Preedit:
-      return "Preedit { text: " + quoted(action.text) +
-             ", cursor: " + std::to_string(action.cursor) + " }";
+      return "Preedit { text: " + quoted(action.text) + ", cursor: " + std::to_string(action.cursor) + " }";
     case Kind::Replace:
       return "Replace { delete_before: " + std::to_string(action.delete_before) +
              ", insert: " + quoted(action.text) + ", pass_key: " + flag(action.pass_key) + " }";
     case Kind::Commit:
-      return "Commit { text: " + quoted(action.text) + ", pass_key: " + flag(action.pass_key) +
-             " }";
+      return "Commit { text: " + quoted(action.text) + ", pass_key: " + flag(action.pass_key) + " }";
   }
   return "PassThrough";
 }

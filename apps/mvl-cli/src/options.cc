@@ -43,9 +43,7 @@ ParseResult parse_options(std::span<const std::string_view> args) {
   o.config = starting_config();
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (!unicode::is_valid_utf8(arg)) {
-      return refuse("Tham số không phải UTF-8 hợp lệ: " + quoted(arg));
-    }
+    if (!unicode::is_valid_utf8(arg)) { return refuse("Tham số không phải UTF-8 hợp lệ: " + quoted(arg)); }
     auto value = [&]() -> std::optional<std::string_view> {
       if (i + 1 >= args.size()) return std::nullopt;
       return args[++i];
@@ -68,9 +66,7 @@ ParseResult parse_options(std::span<const std::string_view> args) {
                arg == "--text") {
       std::optional<std::string_view> v = value();
       if (!v) return refuse("Thiếu giá trị cho " + std::string(arg));
-      if (!unicode::is_valid_utf8(*v)) {
-        return refuse("Tham số không phải UTF-8 hợp lệ: " + quoted(*v));
-      }
+      if (!unicode::is_valid_utf8(*v)) { return refuse("Tham số không phải UTF-8 hợp lệ: " + quoted(*v)); }
       if (arg == "--method") {
         o.config.input_method = std::string(*v);
       } else if (arg == "--tone") {

@@ -13,8 +13,8 @@
 namespace mvl {
 
 struct Options {
-  mvl_engine::Config config;       // starting configuration of every session
-  bool replace = true;             // OutputMode::Replace, else Preedit
+  mvl_engine::Config config;  // starting configuration of every session
+  bool replace = true;        // OutputMode::Replace, else Preedit
   bool trace = false;
   bool demo = false;
   std::vector<std::string> lines;  // --text lines in command-line order

@@ -49,8 +49,8 @@ std::string Repl::type_line(std::string_view line) {
     Action action = harness.session.process_key(event);
     harness.field.apply(action, event);
     if (trace) {
-      *out_ << "  " << pad_right(debug_key(event.key), 12) << " -> " << debug_action(action)
-            << "  | " << quoted(harness.text()) << '\n';
+      *out_ << "  " << pad_right(debug_key(event.key), 12) << " -> " << debug_action(action) << "  | "
+            << quoted(harness.text()) << '\n';
     }
   }
   // The closing Enter lands a commit but adds no line feed of its own.
@@ -78,8 +78,7 @@ std::string Repl::status_line() const {
 
 bool Repl::command(std::string_view command) {
   if (command == ":q" || command == ":quit" || command == ":exit") return false;
-  if (command == ":telex" || command == ":simple_telex" || command == ":vni" ||
-      command == ":viqr") {
+  if (command == ":telex" || command == ":simple_telex" || command == ":vni" || command == ":viqr") {
     config.input_method = std::string(command.substr(1));
     rebuild();
   } else if (command == ":old" || command == ":new") {

@@ -171,9 +171,9 @@ TEST(Options, Defaults) {
 }
 
 TEST(Options, EveryOptionLands) {
-  ParseResult r = parse({"--method", "VNI", "--tone", "old", "--mode", "preedit", "--nfd",
-                         "--no-spell", "--allow-coda-k", "--macro-digits", "--trace", "--demo",
-                         "--text", "b", "--text", "--demo", "--tone", "new"});
+  ParseResult r =
+      parse({"--method", "VNI", "--tone", "old", "--mode", "preedit", "--nfd", "--no-spell", "--allow-coda-k",
+             "--macro-digits", "--trace", "--demo", "--text", "b", "--text", "--demo", "--tone", "new"});
   ASSERT_TRUE(r.options);
   const Options& o = *r.options;
   EXPECT_EQ(o.config.input_method, "VNI");  // stored unchanged
@@ -189,8 +189,8 @@ TEST(Options, EveryOptionLands) {
 }
 
 TEST(Options, Macros) {
-  ParseResult r = parse({"--macro", " VN =Việt  Nam", "--macro", "ĐH=đại học=ĐH ", "--macro",
-                         "x=1", "--macro", "X=2"});
+  ParseResult r =
+      parse({"--macro", " VN =Việt  Nam", "--macro", "ĐH=đại học=ĐH ", "--macro", "x=1", "--macro", "X=2"});
   ASSERT_TRUE(r.options);
   const auto& m = r.options->config.macros;
   EXPECT_EQ(m.at("vn"), "Việt  Nam");
@@ -362,9 +362,10 @@ TEST(Run, DemoIgnoresTextLines) {
   EXPECT_EQ(r.out.find("zzz"), std::string::npos);
   EXPECT_NE(r.out.find("\"ko dc vn\"" + std::string(50, ' ') + " -> \"không được Việt Nam\"\n"),
             std::string::npos);
-  EXPECT_TRUE(r.out.ends_with(
-      "  [vni | new | replace]\n"
-      "\"Vie65t Nam, nguo7i2 d9i\"" + std::string(35, ' ') + " -> \"Việt Nam, người đi\"\n"));
+  EXPECT_TRUE(
+      r.out.ends_with("  [vni | new | replace]\n"
+                      "\"Vie65t Nam, nguo7i2 d9i\"" +
+                      std::string(35, ' ') + " -> \"Việt Nam, người đi\"\n"));
 }
 
 TEST(Run, RefusalGoesToStandardError) {

@@ -65,9 +65,9 @@ TEST(DesktopNames, CollectsStemsExecAndWindowClasses) {
   auto names = desktop_names({apps, tmp.path() / "missing"});
   // The quoted Exec splits at the space inside the quotes ("my"), and a window
   // class of blanks between quotes survives as blanks (it can match no process).
-  std::set<std::string> expected = {"org.example.viewer", "files", "nautilus", "envapp", "foo=1", "envpath",
-                                    "envfirst", "firefox", "navigator", "shell", "  ", "quoted", "my",
-                                    "percent", "binary"};
+  std::set<std::string> expected = {
+      "org.example.viewer", "files", "nautilus", "envapp", "foo=1", "envpath", "envfirst", "firefox",
+      "navigator",          "shell", "  ",       "quoted", "my",    "percent", "binary"};
   EXPECT_EQ(names, expected);
 }
 
@@ -81,8 +81,11 @@ TEST(DesktopDirs, FollowEnvironment) {
   setenv("HOME", "/home/u", 1);
   setenv("XDG_DATA_DIRS", ":/a::/b", 1);
   auto dirs = desktop_dirs_from_env();
-  std::vector<fs::path> expected = {"/usr/share/applications", "/usr/local/share/applications",
-                                    "/var/lib/snapd/desktop/applications", "applications", "/a/applications",
+  std::vector<fs::path> expected = {"/usr/share/applications",
+                                    "/usr/local/share/applications",
+                                    "/var/lib/snapd/desktop/applications",
+                                    "applications",
+                                    "/a/applications",
                                     "/b/applications"};
   EXPECT_EQ(dirs, expected);
   unsetenv("XDG_DATA_HOME");
@@ -175,7 +178,8 @@ TEST(RunningApps, FindsRealProcesses) {
   fs::copy_file("/bin/sleep", bin / "kitty");
   fs::copy_file("/bin/sleep", bin / "mvlviewer");
   fs::path apps = tmp.path() / "applications";
-  write(apps / "com.example.Viewer.desktop", "[Desktop Entry]\nExec=" + (bin / "mvlviewer").string() + " %U\n");
+  write(apps / "com.example.Viewer.desktop",
+        "[Desktop Entry]\nExec=" + (bin / "mvlviewer").string() + " %U\n");
 
   pid_t a = spawn(bin / "kitty", {"30"});
   pid_t b = spawn(bin / "mvlviewer", {"30"});
@@ -206,7 +210,8 @@ TEST(OpenPath, PassesThePathAsOneArgument) {
   auto ec = open_path(tricky);
   setenv("PATH", saved_path.c_str(), 1);
   ASSERT_FALSE(ec) << ec.message();
-  for (int i = 0; i < 100 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 100 && !fs::exists(log); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(read(log), "[" + tricky + "]\n");
   EXPECT_FALSE(fs::exists("pwned"));
 }

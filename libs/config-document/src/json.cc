@@ -41,10 +41,8 @@ bool json_equal(const nlohmann::json& a, const nlohmann::json& b) {
       }
       return true;
     }
-    case nlohmann::json::value_t::number_float:
-      return a.get<double>() == b.get<double>();
-    default:
-      return a == b;
+    case nlohmann::json::value_t::number_float: return a.get<double>() == b.get<double>();
+    default: return a == b;
   }
 }
 
@@ -53,9 +51,7 @@ Result<std::string> canonical_text(const nlohmann::json& object) {
     std::string text = object.dump(2, ' ', false, nlohmann::json::error_handler_t::strict);
     text += '\n';
     return text;
-  } catch (const nlohmann::json::exception& e) {
-    return Error(Error::Schema{e.what()});
-  }
+  } catch (const nlohmann::json::exception& e) { return Error(Error::Schema{e.what()}); }
 }
 
 }  // namespace config_document

@@ -7,11 +7,12 @@ namespace config_document {
 namespace {
 
 constexpr std::array<std::string_view, FIELD_COUNT> KEYS = {
-    "input_method", "tone_style", "spell_check", "w_as_u", "bracket_keys",
-    "quick_telex", "allow_coda_k", "macro_enabled", "macro_digits", "macro_undo",
-    "macro_in_off_mode", "macros", "auto_capitalize", "excluded_apps", "app_modes",
-    "default_vietnamese", "edit_previous_word", "app_profiles",
-    "restore_after_space", "smart_caps", "unicode_form", "schema_version"};
+    "input_method",       "tone_style",    "spell_check",         "w_as_u",
+    "bracket_keys",       "quick_telex",   "allow_coda_k",        "macro_enabled",
+    "macro_digits",       "macro_undo",    "macro_in_off_mode",   "macros",
+    "auto_capitalize",    "excluded_apps", "app_modes",           "default_vietnamese",
+    "edit_previous_word", "app_profiles",  "restore_after_space", "smart_caps",
+    "unicode_form",       "schema_version"};
 
 }  // namespace
 

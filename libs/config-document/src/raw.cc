@@ -84,7 +84,9 @@ class ErrorRecorder {
   bool boolean(bool v) { return dom_.boolean(v); }
   bool number_integer(nlohmann::json::number_integer_t v) { return dom_.number_integer(v); }
   bool number_unsigned(nlohmann::json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-  bool number_float(nlohmann::json::number_float_t v, const std::string& s) { return dom_.number_float(v, s); }
+  bool number_float(nlohmann::json::number_float_t v, const std::string& s) {
+    return dom_.number_float(v, s);
+  }
   bool string(std::string& v) { return dom_.string(v); }
   bool binary(nlohmann::json::binary_t& v) { return dom_.binary(v); }
   bool start_object(std::size_t n) { return dom_.start_object(n); }
@@ -168,8 +170,8 @@ Result<nlohmann::json> parse_object(std::string_view bytes) {
       }
     }
     std::size_t column = detail::count_chars(before.substr(line_start)) + 1;
-    return Error(Error::Json{detail::lossy_utf8(sax.description) + " (dòng " + std::to_string(line) + ", cột " +
-                             std::to_string(column) + ")"});
+    return Error(Error::Json{detail::lossy_utf8(sax.description) + " (dòng " + std::to_string(line) +
+                             ", cột " + std::to_string(column) + ")"});
   }
   if (!value.is_object()) return Error(Error::NotObject{});
   return value;

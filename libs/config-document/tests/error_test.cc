@@ -25,8 +25,7 @@ TEST(Error, DisplayTexts) {
        "File config bị hỏng: Config phải là một JSON object"},
       {Error(Error::Conflict{{"input_method", "macros.vn"}}),
        "Xung đột cấu hình ở: [\"input_method\", \"macros.vn\"]"},
-      {Error(Error::Conflict{{"macros.a\"b\\c\nd"}}),
-       "Xung đột cấu hình ở: [\"macros.a\\\"b\\\\c\\nd\"]"},
+      {Error(Error::Conflict{{"macros.a\"b\\c\nd"}}), "Xung đột cấu hình ở: [\"macros.a\\\"b\\\\c\\nd\"]"},
       {Error(Error::Conflict{{}}), "Xung đột cấu hình ở: []"},
   };
   for (const auto& c : cases) {

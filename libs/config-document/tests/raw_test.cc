@@ -52,9 +52,7 @@ TEST(ParseObject, Failures) {
     auto r = parse_object(c.text);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind(), c.kind) << r.error().display();
-    if (!c.message.empty()) {
-      EXPECT_EQ(r.error().display(), c.message);
-    }
+    if (!c.message.empty()) { EXPECT_EQ(r.error().display(), c.message); }
     if (c.kind == Error::Kind::Json) {
       EXPECT_NE(r.error().display().find("(dòng "), std::string::npos);
       EXPECT_EQ(r.error().display().find("json.exception"), std::string::npos);
@@ -185,9 +183,9 @@ TEST(BackupCorrupt, NeverWritesThroughADanglingLink) {
 
 TEST(BackupCorrupt, UsesTheCurrentTime) {
   TempDir dir;
-  auto before = std::chrono::duration_cast<std::chrono::seconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count();
+  auto before =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   auto copy = backup_corrupt(dir / "config.json", "x");
   ASSERT_TRUE(copy.has_value());
   std::string name = std::filesystem::path(*copy).filename().string();

@@ -59,7 +59,8 @@ TEST(CanonicalText, InvalidUtf8IsASchemaError) {
 
 TEST(JsonEqual, Structural) {
   EXPECT_TRUE(json_equal(json::parse("1"), json(1)));
-  EXPECT_TRUE(json_equal(json::parse("{\"a\":[1,{\"b\":null}]}"), json::parse("{ \"a\" : [1, {\"b\": null}] }")));
+  EXPECT_TRUE(
+      json_equal(json::parse("{\"a\":[1,{\"b\":null}]}"), json::parse("{ \"a\" : [1, {\"b\": null}] }")));
   EXPECT_FALSE(json_equal(json::parse("1"), json::parse("1.0")));
   EXPECT_FALSE(json_equal(json::parse("[1,2]"), json::parse("[2,1]")));
   EXPECT_FALSE(json_equal(json::parse("{\"a\":1}"), json::parse("{\"a\":1,\"b\":1}")));

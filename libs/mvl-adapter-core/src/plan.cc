@@ -17,8 +17,7 @@ AdapterPlan pass(std::string_view why) { return {.text = {}, .reason = why, .kin
 AdapterPlan refused(std::string_view why) { return {.text = {}, .reason = why, .kind = PlanKind::Refused}; }
 
 AdapterPlan replace_plan(const AdapterAction::Replace& action, std::size_t delete_utf16,
-                         std::size_t delete_chars, const ProfileDelays& profile,
-                         std::string_view why) {
+                         std::size_t delete_chars, const ProfileDelays& profile, std::string_view why) {
   std::uint32_t chars = saturate_u32(delete_chars);
   return {.text = action.insert,
           .reason = why,
@@ -71,8 +70,7 @@ AdapterAction AdapterAction::from_preedit(std::string text, std::uint32_t cursor
   return {Preedit{std::move(text), cursor}};
 }
 
-AdapterAction AdapterAction::from_replace(std::uint32_t delete_before, std::string insert,
-                                          bool pass_key) {
+AdapterAction AdapterAction::from_replace(std::uint32_t delete_before, std::string insert, bool pass_key) {
   return {Replace{std::move(insert), DeleteCount::chars(delete_before), pass_key}};
 }
 
@@ -83,8 +81,7 @@ AdapterAction AdapterAction::from_commit(std::string text, bool pass_key) {
 std::string effective_before_text(const FieldContext& context) {
   if (!context.before_text.empty()) return context.before_text;
   if (context.surrounding) {
-    return utf16_prefix(context.surrounding->text, context.surrounding->cursor_utf16)
-        .value_or(std::string());
+    return utf16_prefix(context.surrounding->text, context.surrounding->cursor_utf16).value_or(std::string());
   }
   return {};
 }
@@ -103,10 +100,7 @@ AdapterPlan plan_action(const AdapterAction& action, const FieldContext& context
                   .kind = PlanKind::Preedit,
                   .cursor_utf16 = a.cursor_utf16};
         } else if constexpr (std::is_same_v<A, AdapterAction::Commit>) {
-          return {.text = a.text,
-                  .reason = reason::COMMIT,
-                  .kind = PlanKind::Commit,
-                  .pass_key = a.pass_key};
+          return {.text = a.text, .reason = reason::COMMIT, .kind = PlanKind::Commit, .pass_key = a.pass_key};
         } else {
           return plan_replace(a, context, profile);
         }
@@ -117,9 +111,7 @@ AdapterPlan plan_action(const AdapterAction& action, const FieldContext& context
 AdapterPlan plan_action_with_fallback(const AdapterAction& action, const FieldContext& context,
                                       const ProfileDelays& profile, std::uint8_t fallback) {
   AdapterPlan plan = plan_action(action, context, profile);
-  if (plan.kind != PlanKind::Refused || !action.is_replace() || fallback == FALLBACK_NEVER) {
-    return plan;
-  }
+  if (plan.kind != PlanKind::Refused || !action.is_replace() || fallback == FALLBACK_NEVER) { return plan; }
   if (const auto& s = context.surrounding) {
     if (s->has_selection()) return plan;
     auto after = next_codepoint(s->text, s->cursor_utf16);

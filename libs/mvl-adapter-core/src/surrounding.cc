@@ -61,11 +61,9 @@ std::optional<char32_t> next_codepoint(std::string_view text, std::size_t u) {
 
 bool is_word_codepoint(char32_t c) {
   if (c < 0x80) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') ||
-           c == U'_';
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U'_';
   }
-  return (c >= 0x00C0 && c <= 0x024F) || (c >= 0x0300 && c <= 0x036F) ||
-         (c >= 0x1E00 && c <= 0x1EFF);
+  return (c >= 0x00C0 && c <= 0x024F) || (c >= 0x0300 && c <= 0x036F) || (c >= 0x1E00 && c <= 0x1EFF);
 }
 
 std::optional<CheckedReplace> check_replace(std::string_view before, std::size_t n,
@@ -74,9 +72,7 @@ std::optional<CheckedReplace> check_replace(std::string_view before, std::size_t
   auto prefix = utf16_prefix(surrounding.text, surrounding.cursor_utf16);
   if (!prefix) return std::nullopt;
   auto removed = utf16_suffix(before.empty() ? std::string_view(*prefix) : before, n);
-  if (!removed || removed->size() > prefix->size() || !prefix->ends_with(*removed)) {
-    return std::nullopt;
-  }
+  if (!removed || removed->size() > prefix->size() || !prefix->ends_with(*removed)) { return std::nullopt; }
   auto after = next_codepoint(surrounding.text, surrounding.cursor_utf16);
   if (after && is_word_codepoint(*after)) return std::nullopt;
   std::size_t chars = char_count(*removed);

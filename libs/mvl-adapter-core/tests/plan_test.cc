@@ -11,9 +11,9 @@
 namespace mvl_adapter_core {
 
 void PrintTo(const AdapterPlan& p, std::ostream* os) {
-  *os << "{kind " << int(p.kind) << ", \"" << p.reason << "\", text \"" << p.text
-      << "\", cursor " << p.cursor_utf16 << ", delete " << p.delete_utf16 << "u/"
-      << p.delete_chars << "c, wait " << p.wait_ms << ", pass_key " << p.pass_key << "}";
+  *os << "{kind " << int(p.kind) << ", \"" << p.reason << "\", text \"" << p.text << "\", cursor "
+      << p.cursor_utf16 << ", delete " << p.delete_utf16 << "u/" << p.delete_chars << "c, wait " << p.wait_ms
+      << ", pass_key " << p.pass_key << "}";
 }
 
 namespace {
@@ -21,8 +21,8 @@ namespace {
 using Action = AdapterAction;
 using R = AdapterAction::Replace;
 
-const std::string VIE = "vi\u00EA";     // "viê"
-const std::string E_ACUTE = "\u1EBF";   // "ế"
+const std::string VIE = "vi\u00EA";       // "viê"
+const std::string E_ACUTE = "\u1EBF";     // "ế"
 const ProfileDelays DELAYS{10, 5, true};  // 10 ms + 5 ms per deleted character
 
 Action replace_chars(std::uint32_t n, std::string insert = E_ACUTE, bool pass_key = false) {
@@ -51,8 +51,8 @@ FieldContext kind(std::uint8_t field_kind, FieldContext c = {}) {
 
 AdapterPlan passed(std::string_view why) { return {.text = {}, .reason = why, .kind = PlanKind::Pass}; }
 AdapterPlan refused(std::string_view why) { return {.text = {}, .reason = why, .kind = PlanKind::Refused}; }
-AdapterPlan replaced(std::string text, std::uint32_t units, std::uint32_t chars,
-                     std::string_view why, bool pass_key = false) {
+AdapterPlan replaced(std::string text, std::uint32_t units, std::uint32_t chars, std::string_view why,
+                     bool pass_key = false) {
   return {.text = std::move(text),
           .reason = why,
           .kind = PlanKind::Replace,
@@ -162,16 +162,14 @@ TEST_P(PlanActionTest, Plans) {
   EXPECT_EQ(plan, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PlanActionTest, testing::ValuesIn(plan_cases()),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char ch : std::string(info.param.name)) {
-                             bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
-                                          (ch >= '0' && ch <= '9');
-                             name += alnum ? ch : '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, PlanActionTest, testing::ValuesIn(plan_cases()), [](const auto& info) {
+  std::string name;
+  for (char ch : std::string(info.param.name)) {
+    bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+    name += alnum ? ch : '_';
+  }
+  return name;
+});
 
 TEST(PlanReasonsTest, CasesReachEveryReasonInRuleOrder) {
   std::vector<std::string_view> reached;
@@ -199,14 +197,10 @@ TEST(PlanReasonsTest, TableOrderTextsAndKinds) {
                          "replace-surrounding-mismatch",
                          "replace-no-surrounding"};
   ASSERT_EQ(PLAN_REASONS.size(), std::size(texts));
-  for (std::size_t i = 0; i < PLAN_REASONS.size(); ++i) {
-    EXPECT_EQ(PLAN_REASONS[i].text, texts[i]) << i;
-  }
+  for (std::size_t i = 0; i < PLAN_REASONS.size(); ++i) { EXPECT_EQ(PLAN_REASONS[i].text, texts[i]) << i; }
   for (const PlanCase& c : plan_cases()) {
     for (const ReasonInfo& r : PLAN_REASONS) {
-      if (r.text == c.expected.reason) {
-        EXPECT_EQ(r.kind, c.expected.kind) << c.name;
-      }
+      if (r.text == c.expected.reason) { EXPECT_EQ(r.kind, c.expected.kind) << c.name; }
     }
   }
 }
@@ -240,8 +234,7 @@ const FallbackCase FALLBACK_CASES[] = {
      {reason::REPLACE_NO_SURROUNDING, reason::REPLACE_NO_SURROUNDING, reason::REPLACE_TRUSTED_DIRECT}},
     {"mismatching field",
      with_field(VIE, "abc", 3, 3),
-     {reason::REPLACE_SURROUNDING_MISMATCH, reason::REPLACE_TRUSTED_DIRECT,
-      reason::REPLACE_TRUSTED_DIRECT}},
+     {reason::REPLACE_SURROUNDING_MISMATCH, reason::REPLACE_TRUSTED_DIRECT, reason::REPLACE_TRUSTED_DIRECT}},
     {"word character after the caret",
      with_field(VIE, VIE + "t", 3, 3),
      {reason::REPLACE_SURROUNDING_MISMATCH, reason::REPLACE_SURROUNDING_MISMATCH,
@@ -259,8 +252,7 @@ const FallbackCase FALLBACK_CASES[] = {
       reason::REPLACE_SUFFIX_OUT_OF_RANGE}},
     {"caret inside a pair: no character after it",
      with_field("ab", "ab\U0001F600", 3, 3),
-     {reason::REPLACE_SURROUNDING_MISMATCH, reason::REPLACE_TRUSTED_DIRECT,
-      reason::REPLACE_TRUSTED_DIRECT}},
+     {reason::REPLACE_SURROUNDING_MISMATCH, reason::REPLACE_TRUSTED_DIRECT, reason::REPLACE_TRUSTED_DIRECT}},
     {"caret inside a pair, nothing known before it",
      with_field("", "ab\U0001F600", 3, 3),
      {reason::REPLACE_SUFFIX_OUT_OF_RANGE, reason::REPLACE_SUFFIX_OUT_OF_RANGE,

@@ -17,14 +17,16 @@ using Off = std::optional<std::size_t>;
 
 const std::string A_SMILE_B = "a\U0001F600b";  // a, U+1F600 (2 units, 4 bytes), b
 const std::string VIET = "vi\u1EC7t";          // "việt": ệ is 3 bytes
-const std::string INVALID = "a\xFF" "b";       // read as a, U+FFFD, b
+const std::string INVALID =
+    "a\xFF"
+    "b";  // read as a, U+FFFD, b
 
 // Every offset of a text: for each character index, and for each UTF-16
 // offset, what the conversions give (one past the end included).
 struct OffsetCase {
   const char* name;
   std::string text;
-  std::vector<Off> char_to_byte;   // index 0, 1, ...
+  std::vector<Off> char_to_byte;  // index 0, 1, ...
   std::vector<Off> char_to_utf16;
   std::vector<Off> utf16_to_byte;  // offset 0, 1, ...
   std::vector<Off> utf16_to_char;
@@ -32,30 +34,37 @@ struct OffsetCase {
 
 const OffsetCase OFFSET_CASES[] = {
     {"empty", "", {0, nullopt}, {0, nullopt}, {0, nullopt}, {0, nullopt}},
-    {"viet", VIET,
+    {"viet",
+     VIET,
      {0, 1, 2, 5, 6, nullopt},
      {0, 1, 2, 3, 4, nullopt},
      {0, 1, 2, 5, 6, nullopt},
      {0, 1, 2, 3, 4, nullopt}},
-    {"surrogate pair", A_SMILE_B,
+    {"surrogate pair",
+     A_SMILE_B,
      {0, 1, 5, 6, nullopt},
      {0, 1, 3, 4, nullopt},
      {0, 1, nullopt, 5, 6, nullopt},
      {0, 1, nullopt, 2, 3, nullopt}},
     // Offsets are those of the repaired text: U+FFFD takes 3 bytes.
-    {"invalid byte", INVALID,
+    {"invalid byte",
+     INVALID,
      {0, 1, 4, 5, nullopt},
      {0, 1, 2, 3, nullopt},
      {0, 1, 4, 5, nullopt},
      {0, 1, 2, 3, nullopt}},
     // A truncated 3-byte sequence is one U+FFFD; a lone continuation byte is one too.
-    {"truncated and stray", "\xE1\xBB" "x" "\x80",
+    {"truncated and stray",
+     "\xE1\xBB"
+     "x"
+     "\x80",
      {0, 3, 4, 7, nullopt},
      {0, 1, 2, 3, nullopt},
      {0, 3, 4, 7, nullopt},
      {0, 1, 2, 3, nullopt}},
     // An encoded surrogate is ill-formed: each of its bytes becomes U+FFFD.
-    {"encoded surrogate", "\xED\xA0\x80",
+    {"encoded surrogate",
+     "\xED\xA0\x80",
      {0, 3, 6, 9, nullopt},
      {0, 1, 2, 3, nullopt},
      {0, 3, 6, 9, nullopt},
@@ -82,14 +91,13 @@ TEST_P(OffsetTest, Converts) {
   EXPECT_EQ(utf16_to_byte_offset(c.text, static_cast<std::size_t>(-1)), nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, OffsetTest, testing::ValuesIn(OFFSET_CASES),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (ch == ' ') ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Texts, OffsetTest, testing::ValuesIn(OFFSET_CASES), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name) {
+    if (ch == ' ') ch = '_';
+  }
+  return name;
+});
 
 TEST(OffsetToU32Test, MapsNoneToTheFailureValue) {
   EXPECT_EQ(offset_to_u32(5), 5u);
@@ -116,7 +124,9 @@ TEST(SliceTest, Utf16SuffixStopsOnlyAtCharacterBoundaries) {
   EXPECT_EQ(utf16_suffix(smile_end, 3), smile_end);
   EXPECT_EQ(utf16_suffix(smile_end, 4), nullopt);
   EXPECT_EQ(utf16_suffix("", 0), "");
-  EXPECT_EQ(utf16_suffix(INVALID, 2), "\uFFFD" "b");
+  EXPECT_EQ(utf16_suffix(INVALID, 2),
+            "\uFFFD"
+            "b");
 }
 
 TEST(SliceTest, CharSuffix) {
@@ -130,7 +140,9 @@ TEST(SliceTest, CharSuffix) {
   EXPECT_EQ(char_suffix_utf16_len(chao_smile, 1), 2u);
   EXPECT_EQ(char_suffix_utf16_len(chao_smile, 5), 6u);
   EXPECT_EQ(char_suffix_utf16_len(chao_smile, 6), nullopt);
-  EXPECT_EQ(char_suffix(INVALID, 2), "\uFFFD" "b");
+  EXPECT_EQ(char_suffix(INVALID, 2),
+            "\uFFFD"
+            "b");
 }
 
 TEST(SliceTest, Lengths) {
@@ -158,15 +170,13 @@ struct WordCase {
 };
 
 const WordCase WORD_CASES[] = {
-    {U'a', true},       {U'z', true},       {U'A', true},       {U'Z', true},
-    {U'0', true},       {U'9', true},       {U'_', true},       {U'\u00EA', true},
-    {U'\u01B0', true},  {U'\u0301', true},  {U'\u1EBF', true},  {U'\u00C0', true},
-    {U'\u00D7', true},  {U'\u00F7', true},  {U'\u024F', true},  {U'\u0300', true},
-    {U'\u036F', true},  {U'\u1E00', true},  {U'\u1EFF', true},  {U'-', false},
-    {U' ', false},      {U'@', false},      {U'[', false},      {U'`', false},
-    {U'{', false},      {U'\x7F', false},   {U'\u00AA', false}, {U'\u00BF', false},
-    {U'\u0250', false}, {U'\u0370', false}, {U'\u1DFF', false}, {U'\u1F00', false},
-    {U'\u2019', false}, {U'\u4E00', false}, {U'\U0001F600', false},
+    {U'a', true},       {U'z', true},       {U'A', true},       {U'Z', true},       {U'0', true},
+    {U'9', true},       {U'_', true},       {U'\u00EA', true},  {U'\u01B0', true},  {U'\u0301', true},
+    {U'\u1EBF', true},  {U'\u00C0', true},  {U'\u00D7', true},  {U'\u00F7', true},  {U'\u024F', true},
+    {U'\u0300', true},  {U'\u036F', true},  {U'\u1E00', true},  {U'\u1EFF', true},  {U'-', false},
+    {U' ', false},      {U'@', false},      {U'[', false},      {U'`', false},      {U'{', false},
+    {U'\x7F', false},   {U'\u00AA', false}, {U'\u00BF', false}, {U'\u0250', false}, {U'\u0370', false},
+    {U'\u1DFF', false}, {U'\u1F00', false}, {U'\u2019', false}, {U'\u4E00', false}, {U'\U0001F600', false},
 };
 
 TEST(WordCodepointTest, Table) {
@@ -196,21 +206,21 @@ const std::string IE = "i\u00EA";
 
 const std::vector<CheckCase>& check_cases() {
   static const std::vector<CheckCase> cases = {
-    {"confirmed", VIE, 2, field(VIE, 3, 3), confirmed(IE, 2, 2)},
-    {"confirmed mid text", VIE, 2, field(VIE + " xa", 3, 3), confirmed(IE, 2, 2)},
-    {"nothing to delete", VIE, 0, field(VIE, 3, 3), nullopt},
-    {"selection", VIE, 2, field(VIE, 3, 1), nullopt},
-    {"word character after caret", VIE, 2, field(VIE + "t", 3, 3), nullopt},
-    {"mark after caret", VIE, 2, field(VIE + "\u0301", 3, 3), nullopt},
-    {"other text", VIE, 2, field("xyz", 3, 3), nullopt},
-    {"caret past end", VIE, 2, field(VIE, 4, 4), nullopt},
-    {"caret inside pair", "\U0001F600", 2, field("\U0001F600", 1, 1), nullopt},
-    {"deletion longer than field", VIE, 3, field(IE, 2, 2), nullopt},
-    {"deletion splits pair", "a\U0001F600", 1, field("a\U0001F600", 3, 3), nullopt},
-    {"before text from field", "", 2, field("xin ch\u00E0", 7, 7), confirmed("h\u00E0", 2, 2)},
-    {"pair", "a\U0001F600", 2, field("a\U0001F600", 3, 3), confirmed("\U0001F600", 2, 1)},
-    {"whole field", VIE, 3, field(VIE, 3, 3), confirmed(VIE, 3, 3)},
-    {"invalid bytes both sides", "a\xFF", 1, field("a\xC0", 2, 2), confirmed("\uFFFD", 1, 1)},
+      {"confirmed", VIE, 2, field(VIE, 3, 3), confirmed(IE, 2, 2)},
+      {"confirmed mid text", VIE, 2, field(VIE + " xa", 3, 3), confirmed(IE, 2, 2)},
+      {"nothing to delete", VIE, 0, field(VIE, 3, 3), nullopt},
+      {"selection", VIE, 2, field(VIE, 3, 1), nullopt},
+      {"word character after caret", VIE, 2, field(VIE + "t", 3, 3), nullopt},
+      {"mark after caret", VIE, 2, field(VIE + "\u0301", 3, 3), nullopt},
+      {"other text", VIE, 2, field("xyz", 3, 3), nullopt},
+      {"caret past end", VIE, 2, field(VIE, 4, 4), nullopt},
+      {"caret inside pair", "\U0001F600", 2, field("\U0001F600", 1, 1), nullopt},
+      {"deletion longer than field", VIE, 3, field(IE, 2, 2), nullopt},
+      {"deletion splits pair", "a\U0001F600", 1, field("a\U0001F600", 3, 3), nullopt},
+      {"before text from field", "", 2, field("xin ch\u00E0", 7, 7), confirmed("h\u00E0", 2, 2)},
+      {"pair", "a\U0001F600", 2, field("a\U0001F600", 3, 3), confirmed("\U0001F600", 2, 1)},
+      {"whole field", VIE, 3, field(VIE, 3, 3), confirmed(VIE, 3, 3)},
+      {"invalid bytes both sides", "a\xFF", 1, field("a\xC0", 2, 2), confirmed("\uFFFD", 1, 1)},
   };
   return cases;
 }
@@ -224,14 +234,13 @@ TEST_P(CheckReplaceTest, Decides) {
   EXPECT_EQ(check_replace(c.before, c.n, c.field), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CheckReplaceTest, testing::ValuesIn(check_cases()),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (ch == ' ') ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CheckReplaceTest, testing::ValuesIn(check_cases()), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& ch : name) {
+    if (ch == ' ') ch = '_';
+  }
+  return name;
+});
 
 }  // namespace
 }  // namespace mvl_adapter_core

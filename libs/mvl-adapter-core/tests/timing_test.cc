@@ -17,25 +17,18 @@ struct WaitCase {
 };
 
 const WaitCase WAIT_CASES[] = {
-    {{10, 5, false}, 4, 3},        // no "wait_ack": the floor, whatever the delays
-    {{MAX, MAX, false}, MAX, 3},
-    {{0, 0, true}, 0, 3},
-    {{0, 0, true}, 7, 3},
-    {{10, 5, true}, 4, 30},
-    {{10, 5, true}, 0, 10},
-    {{2, 0, true}, 9, 3},          // below the floor
-    {{3, 0, true}, 0, 3},
-    {{60, 0, true}, 0, 60},
-    {{50, 5, true}, 10, 60},       // above the ceiling
-    {{0, 1, true}, 61, 60},
-    {{0, MAX, true}, MAX, 60},     // product overflows 32 bits
-    {{MAX, MAX, true}, MAX, 60},   // sum and product overflow
+    {{10, 5, false}, 4, 3},  // no "wait_ack": the floor, whatever the delays
+    {{MAX, MAX, false}, MAX, 3}, {{0, 0, true}, 0, 3},      {{0, 0, true}, 7, 3},
+    {{10, 5, true}, 4, 30},      {{10, 5, true}, 0, 10},    {{2, 0, true}, 9, 3},     // below the floor
+    {{3, 0, true}, 0, 3},        {{60, 0, true}, 0, 60},    {{50, 5, true}, 10, 60},  // above the ceiling
+    {{0, 1, true}, 61, 60},      {{0, MAX, true}, MAX, 60},  // product overflows 32 bits
+    {{MAX, MAX, true}, MAX, 60},                             // sum and product overflow
     {{MAX, 0, true}, 0, 60},
 };
 
 void PrintTo(const WaitCase& c, std::ostream* os) {
-  *os << "{" << c.profile.backspace_delay_ms << " + " << c.chars << " x "
-      << c.profile.delay_per_char_ms << (c.profile.wait_ack ? ", wait_ack" : "") << "}";
+  *os << "{" << c.profile.backspace_delay_ms << " + " << c.chars << " x " << c.profile.delay_per_char_ms
+      << (c.profile.wait_ack ? ", wait_ack" : "") << "}";
 }
 
 class ReplaceWaitTest : public testing::TestWithParam<WaitCase> {};

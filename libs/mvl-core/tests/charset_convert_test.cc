@@ -56,9 +56,7 @@ TEST(CharsetConvertTest, EncodeAndDecodeBack) {
   for (const TextCase& c : ROUND_TRIP_CASES) {
     SCOPED_TRACE(std::string(c.charset) + ": " + c.text);
     EXPECT_EQ(encode(c.text, c.charset), c.encoded);
-    if (c.text != "dd") {
-      EXPECT_EQ(decode(c.encoded, c.charset), unicode::nfc(c.text));
-    }
+    if (c.text != "dd") { EXPECT_EQ(decode(c.encoded, c.charset), unicode::nfc(c.text)); }
   }
   EXPECT_EQ(decode("dd", "viqr"), "đ");
 }
@@ -194,15 +192,13 @@ TEST(CharsetConvertTest, ByteTablesAgreeWithTextForms) {
     for (int a = 0; a < 256; ++a) {
       for (int b = 0; b < 256; ++b) {
         std::string pair{static_cast<char>(a), static_cast<char>(b)};
-        ASSERT_EQ(decode_bytes(pair, key), detail::decode_bytes_via_text(pair, key))
-            << to_hex(pair);
+        ASSERT_EQ(decode_bytes(pair, key), detail::decode_bytes_via_text(pair, key)) << to_hex(pair);
       }
     }
     for (int i = 0; i < 2000; ++i) {
       std::string bytes(rng() % 12, '\0');
       for (char& c : bytes) c = static_cast<char>(rng());
-      ASSERT_EQ(decode_bytes(bytes, key), detail::decode_bytes_via_text(bytes, key))
-          << to_hex(bytes);
+      ASSERT_EQ(decode_bytes(bytes, key), detail::decode_bytes_via_text(bytes, key)) << to_hex(bytes);
     }
     std::vector<std::string> texts;
     for (char32_t c = 0; c < 0x2200; ++c) {
@@ -246,9 +242,7 @@ TEST(CharsetConvertTest, ChangeCase) {
     SCOPED_TRACE(std::string(c.text) + " " + std::string(c.mode));
     auto out = change_case(c.text, c.mode);
     ASSERT_EQ(out.has_value(), c.out.has_value());
-    if (out) {
-      EXPECT_EQ(*out, *c.out);
-    }
+    if (out) { EXPECT_EQ(*out, *c.out); }
   }
 }
 
@@ -266,9 +260,8 @@ struct DetectCase {
 
 TEST(CharsetConvertTest, Detect) {
   const std::vector<std::string_view> ALL_RANKED = {
-      "tcvn3",       "vni_windows",    "viscii", "vps",  "bkhcm1",  "bkhcm2",
-      "vietware_x",  "vietware_full",  "cp1258", "viqr", "ncr_hex", "ncr_decimal",
-      "cstring_hex", "cstring_decimal"};
+      "tcvn3",         "vni_windows", "viscii", "vps",     "bkhcm1",      "bkhcm2",      "vietware_x",
+      "vietware_full", "cp1258",      "viqr",   "ncr_hex", "ncr_decimal", "cstring_hex", "cstring_decimal"};
   const DetectCase cases[] = {
       {"a\u0301", ALL_RANKED},
       {"", {}},

@@ -40,8 +40,7 @@ struct Converter {
   std::string_view key;
   const char* iconv_name;
 };
-const Converter CONVERTERS[] = {
-    {"tcvn3", "TCVN5712-1"}, {"viscii", "VISCII"}, {"cp1258", "CP1258"}};
+const Converter CONVERTERS[] = {{"tcvn3", "TCVN5712-1"}, {"viscii", "VISCII"}, {"cp1258", "CP1258"}};
 
 // A letter's code as bytes (cp1258 has no byte form, but its codes are bytes).
 std::string code_bytes(char32_t letter, std::string_view key) {
@@ -80,8 +79,7 @@ bool iconv_agrees(std::string_view key, char32_t letter) {
     return unicode::is_lowercase(letter) ||
            std::u32string_view(U"ĂÂÊÔƠƯĐ").find(letter) != std::u32string_view::npos;
   }
-  if (key == "viscii")
-    return std::u32string_view(U"ẲẴẪỶỸỴÕ").find(letter) == std::u32string_view::npos;
+  if (key == "viscii") return std::u32string_view(U"ẲẴẪỶỸỴÕ").find(letter) == std::u32string_view::npos;
   // cp1258: iconv uses the precomposed bytes the code page has.
   return std::u32string_view(U"àáèéíóùúÀÁÈÉÍÓÙÚ").find(letter) == std::u32string_view::npos;
 }
@@ -93,9 +91,7 @@ TEST_P(IconvTest, EncodingAgreesWhereTheTablesAgree) {
     if (!iconv_agrees(c.key, letter)) continue;
     SCOPED_TRACE(utf8(letter));
     EXPECT_EQ(code_bytes(letter, c.key), run_iconv("UTF-8", c.iconv_name, utf8(letter)));
-    if (is_single_byte(c.key)) {
-      EXPECT_EQ(encode_bytes(utf8(letter), c.key), code_bytes(letter, c.key));
-    }
+    if (is_single_byte(c.key)) { EXPECT_EQ(encode_bytes(utf8(letter), c.key), code_bytes(letter, c.key)); }
     ++compared;
   }
   EXPECT_EQ(compared, c.key == "tcvn3" ? 74u : c.key == "viscii" ? 127u : 118u);

@@ -47,8 +47,7 @@ TEST(CharsetTablesTest, EmbeddedDocumentCounts) {
     EXPECT_EQ(dec->second.max_len, c.max_len);
     std::set<char32_t> firsts;
     for (const auto& [code, letter] : dec->second.map) firsts.insert(code.front());
-    EXPECT_EQ(std::set<char32_t>(dec->second.first_chars.begin(), dec->second.first_chars.end()),
-              firsts);
+    EXPECT_EQ(std::set<char32_t>(dec->second.first_chars.begin(), dec->second.first_chars.end()), firsts);
     for (const auto& [letter, code] : enc->second.map) {
       EXPECT_NE(std::find(letters().begin(), letters().end(), letter), letters().end());
     }
@@ -178,8 +177,7 @@ TEST(CharsetTablesDeathTest, BrokenDocumentStopsTheProcessWhenNothingCatches) {
 TEST(CharsetTablesTest, TablesAreBuiltOnceForAllThreads) {
   std::vector<const CharsetTables*> seen(8);
   std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < seen.size(); ++i)
-    threads.emplace_back([&seen, i] { seen[i] = &tables(); });
+  for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = &tables(); });
   for (auto& th : threads) th.join();
   for (const CharsetTables* t : seen) EXPECT_EQ(t, &tables());
 }
@@ -234,8 +232,8 @@ TEST(CharsetNamesTest, DisplayNameAndByteForm) {
   EXPECT_EQ(display_name("nfd"), "Unicode tổ hợp (NFD)");
   EXPECT_EQ(display_name("vps"), "VPS");
 
-  const std::set<std::string_view> single = {
-      "vps", "tcvn3", "viscii", "bkhcm1", "bkhcm2", "vietware_x", "vni_windows", "vietware_full"};
+  const std::set<std::string_view> single = {"vps",    "tcvn3",      "viscii",      "bkhcm1",
+                                             "bkhcm2", "vietware_x", "vni_windows", "vietware_full"};
   for (std::string_view key : CHARSET_KEYS) {
     SCOPED_TRACE(key);
     EXPECT_EQ(is_single_byte(key), single.contains(key));

@@ -252,18 +252,10 @@ TEST_P(ComposerKeysTest, Composes) {
   for (char32_t k : keys) comp.push(k);
   TransformResult r = comp.result((c.opt & FINAL) != 0);
   EXPECT_EQ(unicode::encode_utf8(r.text), c.text);
-  if (c.restored != Restored::Any) {
-    EXPECT_EQ(r.restored_raw, c.restored == Restored::Yes);
-  }
-  if (c.literal == Lit::None) {
-    EXPECT_EQ(unicode::encode_utf8(r.literal_text), "");
-  }
-  if (c.literal == Lit::Same) {
-    EXPECT_EQ(unicode::encode_utf8(r.literal_text), c.text);
-  }
-  if (c.validity >= 0) {
-    EXPECT_EQ(static_cast<int>(r.validity), c.validity);
-  }
+  if (c.restored != Restored::Any) { EXPECT_EQ(r.restored_raw, c.restored == Restored::Yes); }
+  if (c.literal == Lit::None) { EXPECT_EQ(unicode::encode_utf8(r.literal_text), ""); }
+  if (c.literal == Lit::Same) { EXPECT_EQ(unicode::encode_utf8(r.literal_text), c.text); }
+  if (c.validity >= 0) { EXPECT_EQ(static_cast<int>(r.validity), c.validity); }
   // The lower-case toneless text follows the display rules.
   std::u32string shown;
   for (const auto& d : mvl_core::transform::display(comp.state().letters)) {

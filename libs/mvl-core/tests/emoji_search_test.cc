@@ -27,9 +27,7 @@ const SearchCase SEARCH_CASES[] = {
       {"😂", "cười ra nước mắt"},
       {"😀", "mặt cười"}}},
     {"Cười", 3, {{"🤣", "cười lăn"}, {"😁", "cười tươi"}, {"😊", "cười hiền"}}},
-    {"  love ",
-     10,
-     {{"💔", "tim vỡ"}, {"❤️", "trái tim"}, {"🥰", "yêu thương"}, {"😍", "mắt trái tim"}}},
+    {"  love ", 10, {{"💔", "tim vỡ"}, {"❤️", "trái tim"}, {"🥰", "yêu thương"}, {"😍", "mắt trái tim"}}},
     {"ok", 10, {{"👌", "ok"}, {"✅", "xong"}, {"👍", "like"}, {"💔", "tim vỡ"}}},
     {"mat",
      10,
@@ -72,8 +70,7 @@ TEST(EmojiTableTest, EmptyQueryListsTheWholeTableInOrder) {
 TEST(EmojiTableTest, KeywordsAreLowerCaseAsciiAndEveryRowFindsItself) {
   for (const EmojiRow& row : EMOJIS) {
     SCOPED_TRACE(row.name);
-    for (char c : row.keywords)
-      EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ');
+    for (char c : row.keywords) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ');
     Results found = search(row.name, 68);
     EXPECT_NE(std::find(found.begin(), found.end(), std::pair(row.emoji, row.name)), found.end());
   }

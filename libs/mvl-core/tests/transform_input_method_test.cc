@@ -33,15 +33,15 @@ struct MarkKeyCase {
 };
 
 const MarkKeyCase MARK_KEY_CASES[] = {
-    {&rules::TELEX, U'a', Mark::Circumflex, U'a'}, {&rules::TELEX, U'e', Mark::Circumflex, U'e'},
-    {&rules::TELEX, U'o', Mark::Circumflex, U'o'}, {&rules::TELEX, U'u', Mark::Horn, U'w'},
-    {&rules::TELEX, U'o', Mark::Horn, U'w'},       {&rules::TELEX, U'a', Mark::Breve, U'w'},
-    {&rules::TELEX, U'd', Mark::Stroke, U'd'},     {&rules::TELEX, U'u', Mark::Circumflex, std::nullopt},
-    {&rules::SIMPLE_TELEX, U'o', Mark::Horn, U'w'},
-    {&rules::VNI, U'o', Mark::Circumflex, U'6'},   {&rules::VNI, U'u', Mark::Horn, U'7'},
-    {&rules::VNI, U'a', Mark::Breve, U'8'},        {&rules::VNI, U'd', Mark::Stroke, U'9'},
-    {&rules::VIQR, U'e', Mark::Circumflex, U'^'},  {&rules::VIQR, U'a', Mark::Breve, U'('},
-    {&rules::VIQR, U'o', Mark::Horn, U'+'},        {&rules::VIQR, U'd', Mark::Stroke, U'd'},
+    {&rules::TELEX, U'a', Mark::Circumflex, U'a'},  {&rules::TELEX, U'e', Mark::Circumflex, U'e'},
+    {&rules::TELEX, U'o', Mark::Circumflex, U'o'},  {&rules::TELEX, U'u', Mark::Horn, U'w'},
+    {&rules::TELEX, U'o', Mark::Horn, U'w'},        {&rules::TELEX, U'a', Mark::Breve, U'w'},
+    {&rules::TELEX, U'd', Mark::Stroke, U'd'},      {&rules::TELEX, U'u', Mark::Circumflex, std::nullopt},
+    {&rules::SIMPLE_TELEX, U'o', Mark::Horn, U'w'}, {&rules::VNI, U'o', Mark::Circumflex, U'6'},
+    {&rules::VNI, U'u', Mark::Horn, U'7'},          {&rules::VNI, U'a', Mark::Breve, U'8'},
+    {&rules::VNI, U'd', Mark::Stroke, U'9'},        {&rules::VIQR, U'e', Mark::Circumflex, U'^'},
+    {&rules::VIQR, U'a', Mark::Breve, U'('},        {&rules::VIQR, U'o', Mark::Horn, U'+'},
+    {&rules::VIQR, U'd', Mark::Stroke, U'd'},
 };
 
 TEST(InputMethodTest, MarkKey) {
@@ -59,11 +59,8 @@ struct KeyClassCase {
 };
 
 const KeyClassCase EXTRA_WORD_CASES[] = {
-    {&rules::TELEX, U"swzWSa[]", false},
-    {&rules::VNI, U"0123456789", true},
-    {&rules::VNI, U"aw", false},
-    {&rules::VIQR, U"'`?~.^(+0", true},
-    {&rules::VIQR, U"dD", false},
+    {&rules::TELEX, U"swzWSa[]", false}, {&rules::VNI, U"0123456789", true}, {&rules::VNI, U"aw", false},
+    {&rules::VIQR, U"'`?~.^(+0", true},  {&rules::VIQR, U"dD", false},
 };
 
 TEST(InputMethodTest, ExtraWordKey) {
@@ -76,14 +73,10 @@ TEST(InputMethodTest, ExtraWordKey) {
 }
 
 const KeyClassCase FUNCTION_KEY_CASES[] = {
-    {&rules::TELEX, U"sfrxjzaeowdSWZ[]", true},
-    {&rules::TELEX, U"bcgh1'", false},
-    {&rules::SIMPLE_TELEX, U"swW", true},
-    {&rules::SIMPLE_TELEX, U"[]", false},
-    {&rules::VNI, U"0123456789", true},
-    {&rules::VNI, U"adw", false},
-    {&rules::VIQR, U"'`?~.^(+0dD", true},
-    {&rules::VIQR, U"aw[", false},
+    {&rules::TELEX, U"sfrxjzaeowdSWZ[]", true}, {&rules::TELEX, U"bcgh1'", false},
+    {&rules::SIMPLE_TELEX, U"swW", true},       {&rules::SIMPLE_TELEX, U"[]", false},
+    {&rules::VNI, U"0123456789", true},         {&rules::VNI, U"adw", false},
+    {&rules::VIQR, U"'`?~.^(+0dD", true},       {&rules::VIQR, U"aw[", false},
 };
 
 TEST(InputMethodTest, FunctionKey) {

@@ -23,9 +23,8 @@ namespace rules = mvl_core::rules;
 std::optional<std::vector<std::u32string>> read_words(const std::string& path) {
   auto words = vi_syllable_test::read_hunspell_words(path);
   if (!words) return std::nullopt;
-  std::erase_if(*words, [](const std::u32string& w) {
-    return vi_syllable_test::is_loanword(vi_syllable_test::u8(w));
-  });
+  std::erase_if(
+      *words, [](const std::u32string& w) { return vi_syllable_test::is_loanword(vi_syllable_test::u8(w)); });
   return words;
 }
 

@@ -73,9 +73,7 @@ TEST(ToRawTest, KeysOfAWord) {
     SCOPED_TRACE(testing::Message() << c.spec->name << " \"" << c.text << "\"");
     std::optional<std::u32string> keys = to_raw(u32(c.text), *c.spec);
     ASSERT_EQ(keys.has_value(), c.keys.has_value());
-    if (keys) {
-      EXPECT_EQ(unicode::encode_utf8(*keys), *c.keys);
-    }
+    if (keys) { EXPECT_EQ(unicode::encode_utf8(*keys), *c.keys); }
   }
 }
 
@@ -146,8 +144,8 @@ TEST(TransformTest, KeysThatAreNoScalarValuesStayLetters) {
 // whose onset, vowel run or tail are longer than a few letters.
 TEST(ClusterSpanTest, MatchesTheFullParse) {
   for (std::u32string_view word :
-       {U"", U"q", U"qu", U"gi", U"gin", U"gia", U"nghieng", U"ngh", U"quyt", U"strength",
-        U"xxxxxxxx", U"aaaaaaa", U"khuyaaaa", U"đi", U"baaaaanggggg", U"giiiiin"}) {
+       {U"", U"q", U"qu", U"gi", U"gin", U"gia", U"nghieng", U"ngh", U"quyt", U"strength", U"xxxxxxxx",
+        U"aaaaaaa", U"khuyaaaa", U"đi", U"baaaaanggggg", U"giiiiin"}) {
     SCOPED_TRACE(unicode::encode_utf8(word));
     mvl_core::transform::Letters letters;
     for (char32_t c : word) letters.push_back(mvl_core::transform::Letter::literal(c));
@@ -165,10 +163,10 @@ struct VniLiteralCase {
 };
 
 const VniLiteralCase VNI_LITERAL_CASES[] = {
-    {U"a11", U"a1"}, {U"a66", U"a6"},  {U"a666", U"a66"},      {U"a12", U"a12"},
-    {U"a16", {}},    {U"120", U"120"}, {U"abc", {}},           {U"a1", {}},
-    {U"1", {}},      {U"11", U"1"},    {U"a1b1", {}},          {U"a6b66", U"a6b6"},
-    {U"a96", {}},    {U"a00", U"a0"},  {U"x1111", U"x11"},     {U"", {}},
+    {U"a11", U"a1"}, {U"a66", U"a6"},  {U"a666", U"a66"},  {U"a12", U"a12"},
+    {U"a16", {}},    {U"120", U"120"}, {U"abc", {}},       {U"a1", {}},
+    {U"1", {}},      {U"11", U"1"},    {U"a1b1", {}},      {U"a6b66", U"a6b6"},
+    {U"a96", {}},    {U"a00", U"a0"},  {U"x1111", U"x11"}, {U"", {}},
 };
 
 TEST(VniLiteralTest, Table) {
@@ -176,9 +174,7 @@ TEST(VniLiteralTest, Table) {
     SCOPED_TRACE(unicode::encode_utf8(c.keys));
     auto got = mvl_core::transform::vni_literal(c.keys, true);
     ASSERT_EQ(got.has_value(), c.text.has_value());
-    if (got) {
-      EXPECT_EQ(*got, *c.text);
-    }
+    if (got) { EXPECT_EQ(*got, *c.text); }
     EXPECT_EQ(mvl_core::transform::vni_literal(c.keys, false), std::nullopt);
   }
 }

@@ -91,8 +91,8 @@ TEST(BuiltInProfiles, Profiles) {
 }
 
 TEST(BuiltInProfiles, LoaderReadsAGoodDocument) {
-  auto data = app_profile_data::load(
-      R"({"x":1,"profiles":{"a":{"wait_ack":true},"a":{}},"aliases":{"b":"a"}})");
+  auto data =
+      app_profile_data::load(R"({"x":1,"profiles":{"a":{"wait_ack":true},"a":{}},"aliases":{"b":"a"}})");
   EXPECT_EQ(data.aliases.at("b"), "a");
   EXPECT_EQ(data.profiles.at("a"), AppProfile{});
 }
@@ -103,13 +103,14 @@ TEST_P(BrokenProfileDocument, StopsTheProcess) {
   EXPECT_DEATH(app_profile_data::load(GetParam()), "app_profiles.json không hợp lệ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, BrokenProfileDocument,
-    testing::Values("", "{", "[]", R"({"aliases":{}})", R"({"profiles":{}})",
-                    R"({"aliases":{},"profiles":{}} x)", R"({"aliases":{"a":1},"profiles":{}})",
-                    R"({"aliases":[],"profiles":{}})", R"({"aliases":{},"profiles":{"a":{"wait_ack":1}}})",
-                    R"({"aliases":{},"aliases":{},"profiles":{}})",
-                    "\xEF\xBB\xBF{\"aliases\":{},\"profiles\":{}}"));
+INSTANTIATE_TEST_SUITE_P(Documents, BrokenProfileDocument,
+                         testing::Values("", "{", "[]", R"({"aliases":{}})", R"({"profiles":{}})",
+                                         R"({"aliases":{},"profiles":{}} x)",
+                                         R"({"aliases":{"a":1},"profiles":{}})",
+                                         R"({"aliases":[],"profiles":{}})",
+                                         R"({"aliases":{},"profiles":{"a":{"wait_ack":1}}})",
+                                         R"({"aliases":{},"aliases":{},"profiles":{}})",
+                                         "\xEF\xBB\xBF{\"aliases\":{},\"profiles\":{}}"));
 
 struct IdCase {
   const char* given;  // nullptr: no id

@@ -18,7 +18,7 @@ using nlohmann::json;
 struct EnumCase {
   std::string_view member;  // JSON text of the member value
   std::string_view key;
-  int expected;             // -1: the read fails with `message`
+  int expected;  // -1: the read fails with `message`
   std::string_view message;
 };
 
@@ -28,8 +28,7 @@ const EnumCase ENUM_CASES[] = {
     {R"({"old":null})", "tone_style", 0, ""},
     {R"({"new":null})", "tone_style", 1, ""},
     {R"("Old")", "tone_style", -1, "unknown variant `Old`, expected `old` or `new`"},
-    {R"({"old":null,"new":null})", "tone_style", -1,
-     "invalid value: map, expected map with a single key"},
+    {R"({"old":null,"new":null})", "tone_style", -1, "invalid value: map, expected map with a single key"},
     {R"({})", "tone_style", -1, "invalid value: map, expected map with a single key"},
     {R"({"mid":null})", "tone_style", -1, "unknown variant `mid`, expected `old` or `new`"},
     {R"({"old":1})", "tone_style", -1, "invalid type: integer `1`, expected null"},
@@ -111,14 +110,16 @@ TEST(WriteJson, EscapesOnlyQuotesBackslashAndControls) {
 
 TEST(WriteJson, ReplacesIllFormedUtf8) {
   json v = std::string("a\xff") + "b";
-  EXPECT_EQ(write_json(v, JsonStyle::Compact), "\"a\xEF\xBF\xBD" "b\"");
+  EXPECT_EQ(write_json(v, JsonStyle::Compact),
+            "\"a\xEF\xBF\xBD"
+            "b\"");
 }
 
 TEST(TextReaders, NeedExactlyOneValueWithWhiteSpaceAround) {
   EXPECT_TRUE(Config::from_json_text(" \t\r\n{} \n").ok());
-  for (std::string_view bad : std::initializer_list<std::string_view>{"", " ", "{} {}", "{}x", "\xEF\xBB\xBF{}", "{}\f", "{} // c",
-                               "/* c */ {}", "{\"a\":1,}", "\v{}", std::string_view("{}\0", 3),
-                               "{\"a\":01}", "{'a':1}", "{\"a\":NaN}", "{\"a\":1e999}"}) {
+  for (std::string_view bad : std::initializer_list<std::string_view>{
+           "", " ", "{} {}", "{}x", "\xEF\xBB\xBF{}", "{}\f", "{} // c", "/* c */ {}", "{\"a\":1,}", "\v{}",
+           std::string_view("{}\0", 3), "{\"a\":01}", "{'a':1}", "{\"a\":NaN}", "{\"a\":1e999}"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(Config::from_json_text(bad).ok());
     EXPECT_FALSE(AppProfile::from_json(bad).ok());

@@ -130,7 +130,8 @@ TEST(ConfigRead, EmptyProfileObjectGivesTheBuiltIns) {
 }
 
 TEST(ConfigRead, UserProfileReplacesTheBuiltInWhole) {
-  auto r = Config::from_json_text(R"({"app_profiles":{"code":{"vietnamese":false},"Firefox":{"wait_ack":true}}})");
+  auto r =
+      Config::from_json_text(R"({"app_profiles":{"code":{"vietnamese":false},"Firefox":{"wait_ack":true}}})");
   ASSERT_TRUE(r.ok()) << r.error;
   AppProfile code;
   code.vietnamese = false;
@@ -297,10 +298,10 @@ TEST_F(ConfigPatchTest, MapsAreReplacedWhole) {
 
 TEST_F(ConfigPatchTest, RefusedPatchesGiveNothing) {
   Config before = current_;
-  for (std::string_view patch : std::initializer_list<std::string_view>
-       {"", "   ", "[]", "null", "1", "{} {}", "{}x", "{", "\xEF\xBB\xBF{}", std::string_view("{}\0x", 4),
-        R"({"macros":5})",
-        R"({"w_as_u":null})", R"({"app_profiles":{"x":{"wait_ack":1}}})", R"({"schema_version":-1})"}) {
+  for (std::string_view patch : std::initializer_list<std::string_view>{
+           "", "   ", "[]", "null", "1", "{} {}", "{}x", "{", "\xEF\xBB\xBF{}", std::string_view("{}\0x", 4),
+           R"({"macros":5})", R"({"w_as_u":null})", R"({"app_profiles":{"x":{"wait_ack":1}}})",
+           R"({"schema_version":-1})"}) {
     SCOPED_TRACE(patch);
     EXPECT_FALSE(current_.apply_json_patch(patch).has_value());
   }
@@ -308,15 +309,19 @@ TEST_F(ConfigPatchTest, RefusedPatchesGiveNothing) {
 }
 
 struct ResolveCase {
-  const char* app;  // nullptr: no id
+  const char* app;      // nullptr: no id
   const char* profile;  // built-in id, or nullptr for the empty profile
 };
 
 const ResolveCase RESOLVE_CASES[] = {
-    {"Code.exe", "code"},       {"/usr/share/applications/code.desktop", "code"},
-    {"vscode", "code"},         {"org.mozilla.Firefox", "firefox"},
-    {"", nullptr},              {nullptr, nullptr},
-    {"libreoffice", nullptr},   {"soffice.bin", nullptr},
+    {"Code.exe", "code"},
+    {"/usr/share/applications/code.desktop", "code"},
+    {"vscode", "code"},
+    {"org.mozilla.Firefox", "firefox"},
+    {"", nullptr},
+    {nullptr, nullptr},
+    {"libreoffice", nullptr},
+    {"soffice.bin", nullptr},
     {"gedit", nullptr},
 };
 

@@ -147,8 +147,12 @@ TEST_F(JsonFileStore, MissingFileGivesDefaultsAndIsNotCreated) {
 }
 
 TEST_F(JsonFileStore, BadFilesGiveDefaults) {
-  const std::string bad[] = {"", "{} 1", "\xEF\xBB\xBF{}", "{\"spell_check\": true, \"spell_check\": false}",
-                             "{\"spell_check\": 1}", "\xff"};
+  const std::string bad[] = {"",
+                             "{} 1",
+                             "\xEF\xBB\xBF{}",
+                             "{\"spell_check\": true, \"spell_check\": false}",
+                             "{\"spell_check\": 1}",
+                             "\xff"};
   JsonFileConfigStore store(path_);
   for (const std::string& text : bad) {
     SCOPED_TRACE(text);
@@ -187,7 +191,8 @@ TEST_F(JsonFileStore, SaveWritesPrettyTextAndRoundTrips) {
 
 TEST_F(JsonFileStore, SaveKeepsPermissionBits) {
   write("{}");
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::permissions(path_,
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   JsonFileConfigStore(path_).save(Config::defaults());
   EXPECT_EQ(std::filesystem::status(path_).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -41,7 +41,11 @@ const ActionCase ACTION_CASES[] = {
     {"enter_preedit", P, "a{Enter}", {com("a", true)}},
     {"enter_replace", R, "a{Enter}", {pass()}},
     {"final_restore_replace", R, "vieet ", {rep(2, "eet", true)}},
-    {"auto_cap_replace", R, ". t", {pass(), pass(), rep(0, "T")}, [](Config& c) { c.auto_capitalize = true; }},
+    {"auto_cap_replace",
+     R,
+     ". t",
+     {pass(), pass(), rep(0, "T")},
+     [](Config& c) { c.auto_capitalize = true; }},
     {"take_up_replace", R, "s", {rep(2, "án")}, nullptr, "ban"},
     {"take_up_preedit_replaces", P, "s", {rep(2, "án")}, nullptr, "ban"},
     {"take_up_preedit_separator", P, "s ", {rep(2, "án"), rep(0, " ")}, nullptr, "ban"},
@@ -75,10 +79,22 @@ const ActionCase ACTION_CASES[] = {
     {"off_macro_preedit", P, "kg ", {pass()}, off_macros},
     {"off_macro_caps", R, "KG ", {rep(2, "KILOGRAM", true)}, off_macros},
     {"off_macro_arrow_forgets_run", R, "k{Left}g ", {pass()}, off_macros},
-    {"off_25th_letter_not_buffered", R, "abcdefghijklmnopqrstuvwxyz ", {pass()},
-     [](Config& c) { off_macros(c); c.macros["abcdefghijklmnopqrstuvwx"] = "X"; }},
-    {"off_24_letters_expand", R, "abcdefghijklmnopqrstuvwx ", {rep(24, "X", true)},
-     [](Config& c) { off_macros(c); c.macros["abcdefghijklmnopqrstuvwx"] = "X"; }},
+    {"off_25th_letter_not_buffered",
+     R,
+     "abcdefghijklmnopqrstuvwxyz ",
+     {pass()},
+     [](Config& c) {
+       off_macros(c);
+       c.macros["abcdefghijklmnopqrstuvwx"] = "X";
+     }},
+    {"off_24_letters_expand",
+     R,
+     "abcdefghijklmnopqrstuvwx ",
+     {rep(24, "X", true)},
+     [](Config& c) {
+       off_macros(c);
+       c.macros["abcdefghijklmnopqrstuvwx"] = "X";
+     }},
 };
 
 class Actions : public testing::TestWithParam<ActionCase> {};

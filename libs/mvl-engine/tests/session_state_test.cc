@@ -73,8 +73,10 @@ const StateCase STATE_CASES[] = {
     {"focus_changed", "ban. ", [](Harness& h) { h.session.focus_changed("x"); }, {0, 0, 0, 0, 1}},
     {"reload_after_macro", "kg ", [](Harness& h) { h.session.reload_config(); }, {0, 0, -1, 0, 1}},
     {"toggle_after_word", "ban ", [](Harness& h) { h.session.toggle_vietnamese(); }, {0, 0, -1, 0, 1}},
-    {"output_mode_after_word", "ban ",
-     [](Harness& h) { h.session.set_output_mode(OutputMode::Preedit); }, {0, 0, -1, 0, 1}},
+    {"output_mode_after_word",
+     "ban ",
+     [](Harness& h) { h.session.set_output_mode(OutputMode::Preedit); },
+     {0, 0, -1, 0, 1}},
 };
 
 class StateClearing : public testing::TestWithParam<StateCase> {};

@@ -58,18 +58,32 @@ const TypingCase TYPING_CASES[] = {
     {"macro_undo_then_type", "kg {Backspace}x", "kg x", Modes::ReplaceOnly, macros},
     {"macro_no_undo_in_preedit", "kg {Backspace}", "kilogram", Modes::PreeditOnly, macros},
     {"macro_undo_off", "kg {Backspace}", "kilogram", Modes::ReplaceOnly,
-     [](Config& c) { macros(c); c.macro_undo = false; }},
+     [](Config& c) {
+       macros(c);
+       c.macro_undo = false;
+     }},
     {"macro_disabled", "kg ", "kg ", Modes::Both,
-     [](Config& c) { macros(c); c.macro_enabled = false; }},
+     [](Config& c) {
+       macros(c);
+       c.macro_enabled = false;
+     }},
     {"macro_field_kind_4", "kg ", "kg ", Modes::Both, macros},  // kind set in the test body
     {"macro_capital_key_never_found", "Km ", "Km ", Modes::Both,
-     [](Config& c) { c.macros = {{"Km", "kilometre"}}; }},
+     [](Config& c) {
+       c.macros = {{"Km", "kilometre"}};
+     }},
     {"macro_non_ascii", "ddc ", "được chưa ", Modes::Both,
-     [](Config& c) { c.macros = {{"đc", "được chưa"}}; }},
+     [](Config& c) {
+       c.macros = {{"đc", "được chưa"}};
+     }},
     {"macro_by_keys", "ddc ", "được chưa ", Modes::Both,
-     [](Config& c) { c.macros = {{"ddc", "được chưa"}}; }},
+     [](Config& c) {
+       c.macros = {{"ddc", "được chưa"}};
+     }},
     {"macro_restored_word_not_looked_up", "vieet ", "vieet ", Modes::Both,
-     [](Config& c) { c.macros = {{"vieet", "X"}}; }},
+     [](Config& c) {
+       c.macros = {{"vieet", "X"}};
+     }},
     // Cross-word macros (Replace mode only).
     {"phrase_macro", "tp hcm ", "Thành phố Hồ Chí Minh ", Modes::ReplaceOnly, macros},
     {"phrase_macro_caps", "TP HCM ", "THÀNH PHỐ HỒ CHÍ MINH ", Modes::ReplaceOnly, macros},
@@ -116,18 +130,33 @@ const TypingCase TYPING_CASES[] = {
     {"no_reopen_across_word_ended_by_unknown_key", "ban x{F5}{Backspace}s", "ban s", Modes::Both, no_prev},
     {"restore_after_enter_no", "ban{Enter}{Backspace}s", "bans", Modes::Both, no_prev},
     {"restore_profile_off", "ban {Backspace}s", "bans", Modes::Both,
-     [](Config& c) { no_prev(c); c.app_profiles["term"].restore_after_space = false; }, "term"},
+     [](Config& c) {
+       no_prev(c);
+       c.app_profiles["term"].restore_after_space = false;
+     },
+     "term"},
     {"restore_config_off", "ban {Backspace}s", "bans", Modes::Both,
-     [](Config& c) { no_prev(c); c.restore_after_space = false; }},
+     [](Config& c) {
+       no_prev(c);
+       c.restore_after_space = false;
+     }},
     // Per-application Vietnamese/English memory.
-    {"app_mode_english", "vieejt", "vieejt", Modes::Both,
-     [](Config& c) { c.app_modes["firefox"] = false; }, "Firefox"},
+    {"app_mode_english", "vieejt", "vieejt", Modes::Both, [](Config& c) { c.app_modes["firefox"] = false; },
+     "Firefox"},
     {"excluded_app_wins", "vieejt", "vieejt", Modes::Both,
-     [](Config& c) { c.app_modes["firefox"] = true; c.excluded_apps = {"/usr/bin/FIREFOX"}; }, "firefox.desktop"},
+     [](Config& c) {
+       c.app_modes["firefox"] = true;
+       c.excluded_apps = {"/usr/bin/FIREFOX"};
+     },
+     "firefox.desktop"},
     {"profile_vietnamese_off", "vieejt", "vieejt", Modes::Both,
      [](Config& c) { c.app_profiles["term"].vietnamese = false; }, "term"},
     {"app_mode_beats_profile", "vieejt", "việt", Modes::Both,
-     [](Config& c) { c.app_profiles["term"].vietnamese = false; c.app_modes["term"] = true; }, "term"},
+     [](Config& c) {
+       c.app_profiles["term"].vietnamese = false;
+       c.app_modes["term"] = true;
+     },
+     "term"},
     {"default_english", "vieejt", "vieejt", Modes::Both, [](Config& c) { c.default_vietnamese = false; }},
     {"profile_input_method", "vie65t", "việt", Modes::Both,
      [](Config& c) { c.app_profiles["term"].input_method = "vni"; }, "term"},
@@ -135,16 +164,36 @@ const TypingCase TYPING_CASES[] = {
      [](Config& c) { c.app_profiles["term"].spell_check = false; }, "term"},
     // Off-mode macros.
     {"off_mode_macro", "kg ", "kilogram ", Modes::ReplaceOnly,
-     [](Config& c) { macros(c); c.default_vietnamese = false; c.macro_in_off_mode = true; }},
+     [](Config& c) {
+       macros(c);
+       c.default_vietnamese = false;
+       c.macro_in_off_mode = true;
+     }},
     {"off_mode_macro_preedit", "kg ", "kg ", Modes::PreeditOnly,
-     [](Config& c) { macros(c); c.default_vietnamese = false; c.macro_in_off_mode = true; }},
+     [](Config& c) {
+       macros(c);
+       c.default_vietnamese = false;
+       c.macro_in_off_mode = true;
+     }},
     {"off_mode_macro_backspace", "kg{Backspace}", "kilogram", Modes::ReplaceOnly,
-     [](Config& c) { macros(c); c.default_vietnamese = false; c.macro_in_off_mode = true; }},
+     [](Config& c) {
+       macros(c);
+       c.default_vietnamese = false;
+       c.macro_in_off_mode = true;
+     }},
     {"off_mode_macro_setting_off", "kg ", "kg ", Modes::ReplaceOnly,
-     [](Config& c) { macros(c); c.default_vietnamese = false; }},
+     [](Config& c) {
+       macros(c);
+       c.default_vietnamese = false;
+     }},
     {"off_mode_long_run_never_expands", "xxxxxxxxxxxxxxxxxxxxxxxkg ", "xxxxxxxxxxxxxxxxxxxxxxxkg ",
      Modes::ReplaceOnly,
-     [](Config& c) { macros(c); c.macros["xxxxxxxxxxxxxxxxxxxxxxxk"] = "BAD"; c.default_vietnamese = false; c.macro_in_off_mode = true; }},
+     [](Config& c) {
+       macros(c);
+       c.macros["xxxxxxxxxxxxxxxxxxxxxxxk"] = "BAD";
+       c.default_vietnamese = false;
+       c.macro_in_off_mode = true;
+     }},
     // Modifier, navigation and other keys.
     {"shortcut_ends_word", "vieej{^c}s", "việs", Modes::Both, no_prev},
     {"shortcut_then_take_up_again", "vieej{^c}s", "viế"},
@@ -166,7 +215,10 @@ const TypingCase TYPING_CASES[] = {
     {"vni_stroke", "d9i", "đi", Modes::Both, vni},
     {"vni_doubled_digit", "a11 ", "a1 ", Modes::Both, vni},
     {"macro_digits", "k9 ", "kilo chín ", Modes::Both,
-     [](Config& c) { c.macro_digits = true; c.macros = {{"k9", "kilo chín"}}; }},
+     [](Config& c) {
+       c.macro_digits = true;
+       c.macros = {{"k9", "kilo chín"}};
+     }},
     {"bracket_key", "[", "ơ", Modes::Both, [](Config& c) { c.bracket_keys = true; }},
     {"w_as_u", "w", "ư", Modes::Both, [](Config& c) { c.w_as_u = true; }},
     {"long_word_as_typed", "aaaaaaaaaaaaaaaaaaaaaaaaaaas", "aaaaaaaaaaaaaaaaaaaaaaaaaaas"},
@@ -174,9 +226,15 @@ const TypingCase TYPING_CASES[] = {
     {"nfd_word", "vieejt ", "vie\u0323\u0302t ", Modes::Both, nfd},
     {"nfd_backspace", "vieejt{Backspace}", "vie\u0323\u0302", Modes::Both, nfd},
     {"nfd_macro_undo", "ddc {Backspace}", "ddc ", Modes::ReplaceOnly,
-     [](Config& c) { nfd(c); c.macros = {{"đc", "được"}}; }},
+     [](Config& c) {
+       nfd(c);
+       c.macros = {{"đc", "được"}};
+     }},
     {"nfd_phrase_macro", "tp hcm ", "Thành phố Hồ Chí Minh ", Modes::ReplaceOnly,
-     [](Config& c) { nfd(c); macros(c); }},
+     [](Config& c) {
+       nfd(c);
+       macros(c);
+     }},
     {"nfd_take_up_and_finish", "s ", "ba\u0301n ", Modes::Both, nfd, "", "ba\u0300n"},
 };
 

@@ -268,7 +268,8 @@ MVL_API const char* mvl_charset_list(void) MVL_NOEXCEPT;
  * alias or display name; an unknown name means unicode. Returned text: in the
  * session's charset buffer (shared with mvl_charset_decode_bytes and
  * mvl_charset_encode). NULL for a NULL argument; the buffer is then kept. */
-MVL_API const char* mvl_charset_decode(MvlSession* session, const char* charset, const char* text) MVL_NOEXCEPT;
+MVL_API const char* mvl_charset_decode(MvlSession* session, const char* charset,
+                                       const char* text) MVL_NOEXCEPT;
 
 /* Unicode (NFC) text from len bytes of a legacy encoding (each byte one
  * character). Returned text: in the charset buffer. NULL for a NULL
@@ -279,7 +280,8 @@ MVL_API const char* mvl_charset_decode_bytes(MvlSession* session, const char* ch
 
 /* text in the charset's text form (legacy encodings one character per byte,
  * as UTF-8). Returned text: in the charset buffer. */
-MVL_API const char* mvl_charset_encode(MvlSession* session, const char* charset, const char* text) MVL_NOEXCEPT;
+MVL_API const char* mvl_charset_encode(MvlSession* session, const char* charset,
+                                       const char* text) MVL_NOEXCEPT;
 
 /* The bytes of text in an 8-bit charset; the count goes to *out_len when
  * out_len is not NULL. Returns NULL (leaving *out_len and the previous result

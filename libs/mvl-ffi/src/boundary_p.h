@@ -21,9 +21,7 @@ template <class R, class Body>
 R guard(R neutral, Body&& body) noexcept {
   try {
     return body();
-  } catch (...) {
-    return neutral;
-  }
+  } catch (...) { return neutral; }
 }
 
 // A required text argument as valid UTF-8 (ill-formed sequences as U+FFFD).

@@ -19,9 +19,7 @@ const char* store_json(MvlSession& s, Write&& write) {
   std::string text;
   try {
     text = write();
-  } catch (...) {
-    text.clear();
-  }
+  } catch (...) { text.clear(); }
   if (text.find('\0') != std::string::npos) text.clear();
   s.json_text = std::move(text);
   return s.json_text.c_str();
@@ -95,7 +93,8 @@ void mvl_add_dictionary_words(MvlSession* session, const char* words, bool vietn
   });
 }
 
-void mvl_load_dictionary(MvlSession* session, const char* english_words, const char* vietnamese_words) noexcept {
+void mvl_load_dictionary(MvlSession* session, const char* english_words,
+                         const char* vietnamese_words) noexcept {
   if (english_words == nullptr && vietnamese_words == nullptr) return;
   mvl_ffi::with_session_void(session, [&](MvlSession& s) {
     mvl_ffi::WordSet english, vietnamese;

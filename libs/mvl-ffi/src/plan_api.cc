@@ -16,14 +16,12 @@ using namespace mvl_adapter_core;
 AdapterAction adapter_action(const MvlAction& a) {
   std::string text = a.text == nullptr ? std::string() : mvl_ffi::read_text(a.text);
   switch (a.kind) {
-    case MVL_ACTION_PREEDIT:
-      return AdapterAction{AdapterAction::Preedit{std::move(text), a.cursor_utf16}};
+    case MVL_ACTION_PREEDIT: return AdapterAction{AdapterAction::Preedit{std::move(text), a.cursor_utf16}};
     case MVL_ACTION_REPLACE:
-      return AdapterAction{AdapterAction::Replace{std::move(text), DeleteCount::utf16(a.delete_utf16), a.pass_key}};
-    case MVL_ACTION_COMMIT:
-      return AdapterAction{AdapterAction::Commit{std::move(text), a.pass_key}};
-    default:
-      return AdapterAction{AdapterAction::Pass{}};
+      return AdapterAction{
+          AdapterAction::Replace{std::move(text), DeleteCount::utf16(a.delete_utf16), a.pass_key}};
+    case MVL_ACTION_COMMIT: return AdapterAction{AdapterAction::Commit{std::move(text), a.pass_key}};
+    default: return AdapterAction{AdapterAction::Pass{}};
   }
 }
 
@@ -62,16 +60,17 @@ bool plan_inner(MvlSession* session, const MvlAction* action, uint32_t field_kin
 
 }  // namespace
 
-bool mvl_plan_action(MvlSession* session, const MvlAction* action, uint32_t field_kind, const char* before_text,
-                     const char* surrounding_text, uint32_t caret, uint32_t anchor, bool trusted,
-                     MvlPlan* plan) noexcept {
+bool mvl_plan_action(MvlSession* session, const MvlAction* action, uint32_t field_kind,
+                     const char* before_text, const char* surrounding_text, uint32_t caret, uint32_t anchor,
+                     bool trusted, MvlPlan* plan) noexcept {
   return plan_inner(session, action, field_kind, before_text, surrounding_text, caret, anchor, trusted,
                     FALLBACK_NEVER, plan);
 }
 
 bool mvl_plan_action_with_fallback(MvlSession* session, const MvlAction* action, uint32_t field_kind,
                                    const char* before_text, const char* surrounding_text, uint32_t caret,
-                                   uint32_t anchor, bool trusted, uint32_t fallback_mode, MvlPlan* plan) noexcept {
+                                   uint32_t anchor, bool trusted, uint32_t fallback_mode,
+                                   MvlPlan* plan) noexcept {
   if (fallback_mode > FALLBACK_ALWAYS) return false;
   return plan_inner(session, action, field_kind, before_text, surrounding_text, caret, anchor, trusted,
                     static_cast<std::uint8_t>(fallback_mode), plan);

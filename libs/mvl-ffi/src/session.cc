@@ -118,8 +118,7 @@ OutputMode output_mode_of(int mode) { return mode == 1 ? OutputMode::Replace : O
 void reset_after_failure(MvlSession& s) noexcept {
   try {
     s.session.reset();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 namespace {
@@ -165,13 +164,15 @@ void take_before(const MvlSession& s, Before& before, bool surrounding) {
 
 std::uint32_t deleted_units(const MvlSession& s, const Before& before, std::uint32_t chars) {
   if (before.tail.empty() && before.shown.empty()) {
-    if (before.surrounding && s.shared->surrounding_text) return suffix_utf16(*s.shared->surrounding_text, chars);
+    if (before.surrounding && s.shared->surrounding_text)
+      return suffix_utf16(*s.shared->surrounding_text, chars);
     return chars;
   }
   std::u32string shown = unicode::decode_utf8(before.shown);
   std::uint64_t units = 0;
   std::uint32_t left = chars;
-  for (auto it = shown.rbegin(); left > 0 && it != shown.rend(); ++it, --left) units += unicode::utf16_length(*it);
+  for (auto it = shown.rbegin(); left > 0 && it != shown.rend(); ++it, --left)
+    units += unicode::utf16_length(*it);
   for (auto it = before.tail.rbegin(); left > 0 && it != before.tail.rend(); ++it, --left) {
     units += unicode::utf16_length(*it);
   }
@@ -194,8 +195,7 @@ std::uint32_t suffix_utf16(std::string_view text, std::uint32_t chars) {
 MvlAction to_c(MvlSession& s, const Action& action, const Before& before) {
   MvlAction a = zero_action();
   switch (action.kind) {
-    case Action::Kind::PassThrough:
-      return a;
+    case Action::Kind::PassThrough: return a;
     case Action::Kind::Preedit:
       a.kind = MVL_ACTION_PREEDIT;
       a.cursor_utf16 = prefix_utf16(action.text, action.cursor);
@@ -254,14 +254,13 @@ MvlSession* mvl_session_new(const char* config_json, int mode) noexcept {
     auto s = std::make_unique<MvlSession>(std::move(config), mode);
     mvl_ffi::update_tail_reach(*s);
     return s.release();
-  } catch (...) {
-    return nullptr;
-  }
+  } catch (...) { return nullptr; }
 }
 
 void mvl_session_free(MvlSession* session) noexcept { delete session; }
 
-MvlAction mvl_process_key(MvlSession* session, const char* key_name, bool ctrl, bool alt, bool meta) noexcept {
+MvlAction mvl_process_key(MvlSession* session, const char* key_name, bool ctrl, bool alt,
+                          bool meta) noexcept {
   if (key_name == nullptr) return zero_action();
   return with_session(session, zero_action(), [&](MvlSession& s) {
     std::string name = mvl_ffi::read_text(key_name);
@@ -269,7 +268,8 @@ MvlAction mvl_process_key(MvlSession* session, const char* key_name, bool ctrl, 
   });
 }
 
-MvlAction mvl_process_char(MvlSession* session, uint32_t code_point, bool ctrl, bool alt, bool meta) noexcept {
+MvlAction mvl_process_char(MvlSession* session, uint32_t code_point, bool ctrl, bool alt,
+                           bool meta) noexcept {
   if (!unicode::is_scalar(code_point)) return zero_action();
   return with_session(session, zero_action(), [&](MvlSession& s) {
     return key_event(s, mvl_engine::KeyEvent{mvl_engine::Key::character(code_point), ctrl, alt, meta});
@@ -314,10 +314,13 @@ void mvl_reset(MvlSession* session) noexcept {
 }
 
 void mvl_set_surrounding_text(MvlSession* session, const char* text) noexcept {
-  mvl_ffi::with_session_void(session, [&](MvlSession& s) { s.shared->surrounding_text = mvl_ffi::opt_text(text); });
+  mvl_ffi::with_session_void(session,
+                             [&](MvlSession& s) { s.shared->surrounding_text = mvl_ffi::opt_text(text); });
 }
 
-bool mvl_is_enabled(MvlSession* session) noexcept { return session != nullptr && session->session.vietnamese(); }
+bool mvl_is_enabled(MvlSession* session) noexcept {
+  return session != nullptr && session->session.vietnamese();
+}
 
 const char* mvl_display_text(MvlSession* session) noexcept {
   return with_session<const char*>(session, nullptr, [](MvlSession& s) {

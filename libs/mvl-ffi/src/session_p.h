@@ -49,7 +49,7 @@ struct Shared {
   std::optional<std::string> app_id;            // as given, not normalised
   std::optional<std::string> surrounding_text;  // text before the caret
   std::shared_ptr<WordLists> dictionary;
-  std::uint64_t config_version = 0;             // engine saves
+  std::uint64_t config_version = 0;  // engine saves
 
   // Replaces a dictionary also referenced elsewhere by a private copy.
   WordLists& own_dictionary();
@@ -84,7 +84,6 @@ struct Before {
   std::string shown;
   bool surrounding = false;
 };
-
 
 }  // namespace mvl_ffi
 
@@ -128,9 +127,7 @@ void with_session_void(MvlSession* s, Body&& body) noexcept {
   if (s == nullptr) return;
   try {
     body(*s);
-  } catch (...) {
-    reset_after_failure(*s);
-  }
+  } catch (...) { reset_after_failure(*s); }
 }
 
 // Sets MvlSession::tail_reach from the configuration in force.

@@ -35,23 +35,20 @@ using mvl_adapter_core::offset_to_u32;
 // so the text goes to them unrepaired.
 uint32_t mvl_char_to_byte_offset(const char* text, uint32_t char_index) noexcept {
   if (text == nullptr) return NO_OFFSET;
-  return mvl_ffi::guard(NO_OFFSET, [&] {
-    return offset_to_u32(mvl_adapter_core::char_to_byte_offset(text, char_index));
-  });
+  return mvl_ffi::guard(
+      NO_OFFSET, [&] { return offset_to_u32(mvl_adapter_core::char_to_byte_offset(text, char_index)); });
 }
 
 uint32_t mvl_char_to_utf16_offset(const char* text, uint32_t char_index) noexcept {
   if (text == nullptr) return NO_OFFSET;
-  return mvl_ffi::guard(NO_OFFSET, [&] {
-    return offset_to_u32(mvl_adapter_core::char_to_utf16_offset(text, char_index));
-  });
+  return mvl_ffi::guard(
+      NO_OFFSET, [&] { return offset_to_u32(mvl_adapter_core::char_to_utf16_offset(text, char_index)); });
 }
 
 uint32_t mvl_utf16_to_byte_offset(const char* text, uint32_t utf16_offset) noexcept {
   if (text == nullptr) return NO_OFFSET;
-  return mvl_ffi::guard(NO_OFFSET, [&] {
-    return offset_to_u32(mvl_adapter_core::utf16_to_byte_offset(text, utf16_offset));
-  });
+  return mvl_ffi::guard(
+      NO_OFFSET, [&] { return offset_to_u32(mvl_adapter_core::utf16_to_byte_offset(text, utf16_offset)); });
 }
 
 bool mvl_is_word_codepoint(uint32_t code_point) noexcept {

@@ -8,12 +8,12 @@
 
 static int failures = 0;
 
-#define CHECK(cond)                                                   \
-  do {                                                                \
-    if (!(cond)) {                                                    \
+#define CHECK(cond)                                                            \
+  do {                                                                         \
+    if (!(cond)) {                                                             \
       fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                     \
-    }                                                                 \
+      ++failures;                                                              \
+    }                                                                          \
   } while (0)
 
 /* Compares every byte, padding included, of the record as the library wrote
@@ -23,9 +23,9 @@ static int is_zero_record(const MvlAction* a) {
   return memcmp(a, zero, sizeof *a) == 0;
 }
 
-#define IS_ZERO_ACTION(call) \
-  do {                       \
-    MvlAction zero_ = call;  \
+#define IS_ZERO_ACTION(call)       \
+  do {                             \
+    MvlAction zero_ = call;        \
     CHECK(is_zero_record(&zero_)); \
   } while (0)
 
@@ -52,9 +52,7 @@ static void append(char* dst, size_t cap, const char* s) {
 static void apply(Field* f, MvlAction a, const char* key) {
   int key_passes = 0;
   switch (a.kind) {
-    case MVL_ACTION_PASS:
-      key_passes = 1;
-      break;
+    case MVL_ACTION_PASS: key_passes = 1; break;
     case MVL_ACTION_PREEDIT:
       CHECK(a.text != NULL);
       snprintf(f->preedit, sizeof f->preedit, "%s", a.text ? a.text : "");
@@ -79,10 +77,10 @@ static void apply(Field* f, MvlAction a, const char* key) {
       append(f->text, sizeof f->text, a.text);
       key_passes = a.pass_key;
       break;
-    default:
-      CHECK(!"unknown action kind");
+    default: CHECK(!"unknown action kind");
   }
-  if (key_passes && key && strlen(key) == 1) append(f->text, sizeof f->text, key);
+  if (key_passes && key && strlen(key) == 1)
+    append(f->text, sizeof f->text, key);
   else if (key_passes && key && strcmp(key, "Backspace") == 0 && strlen(f->text) > 0) {
     unsigned units;
     f->text[last_char(f->text, strlen(f->text), &units)] = '\0';
@@ -254,7 +252,12 @@ static void test_charsets(void) {
   CHECK(bytes != NULL && len == 8 && memcmp(bytes, tcvn, 8) == 0);
   CHECK(mvl_charset_encode_bytes(s, "cp1258", "Xin ch\xC3\xA0o", &len) == NULL);
   CHECK(len == 8 && memcmp(bytes, tcvn, 8) == 0);
-  CHECK(strcmp(mvl_charset_decode_bytes(s, "tcvn3", (const uint8_t*)"\xB5" "A", 2), "\xC3\xA0" "A") == 0);
+  CHECK(strcmp(mvl_charset_decode_bytes(s, "tcvn3",
+                                        (const uint8_t*)"\xB5"
+                                                        "A",
+                                        2),
+               "\xC3\xA0"
+               "A") == 0);
   CHECK(mvl_charset_decode_bytes(s, "tcvn3", with_nul, 3) == NULL);
   mvl_session_free(s);
 }
@@ -278,9 +281,15 @@ static void test_plans_and_offsets(void) {
 
   CHECK(mvl_char_to_byte_offset("vi\xE1\xBB\x87t", 3) == 5);
   CHECK(mvl_char_to_byte_offset("vi\xE1\xBB\x87t", 5) == MVL_NO_OFFSET);
-  CHECK(mvl_char_to_utf16_offset("a\xF0\x9F\x98\x80" "b", 2) == 3);
-  CHECK(mvl_utf16_to_byte_offset("a\xF0\x9F\x98\x80" "b", 2) == MVL_NO_OFFSET);
-  CHECK(mvl_char_to_byte_offset("a\xFF" "b", 2) == 4);
+  CHECK(mvl_char_to_utf16_offset("a\xF0\x9F\x98\x80"
+                                 "b",
+                                 2) == 3);
+  CHECK(mvl_utf16_to_byte_offset("a\xF0\x9F\x98\x80"
+                                 "b",
+                                 2) == MVL_NO_OFFSET);
+  CHECK(mvl_char_to_byte_offset("a\xFF"
+                                "b",
+                                2) == 4);
   CHECK(mvl_is_word_codepoint(0x1EBF) && !mvl_is_word_codepoint(0xD800));
   CHECK(strcmp(mvl_version(), "0.1.2") == 0 && mvl_version() == mvl_version());
   mvl_session_free(s);

@@ -41,7 +41,7 @@ TEST(CharsetTest, TextConversions) {
       {true, "VNI", "Vi\xE1\xBB\x87t", "Vie\xC3\xA4t"},
       {false, "vni_windows", "Vie\xC3\xA4t", "Vi\xE1\xBB\x87t"},
       {true, "nonsense", "Vie\xCC\xA3\xCC\x82t", "Vi\xE1\xBB\x87t"},  // unknown name: unicode (composed)
-      {true, "tcvn3\xFF", "a", "a"},                                   // invalid bytes in the name
+      {true, "tcvn3\xFF", "a", "a"},                                  // invalid bytes in the name
       {true, "ncr_decimal", "\xE1\xBB\x87", "&#7879;"},
   };
   for (const Case& c : cases) {
@@ -70,7 +70,9 @@ TEST(CharsetTest, BytesInAndOut) {
 
   // A text decode does not touch the byte buffer.
   const std::uint8_t b5a[] = {0xB5, 0x41};
-  EXPECT_STREQ(mvl_charset_decode_bytes(s.get(), "tcvn3", b5a, 2), "\xC3\xA0" "A");
+  EXPECT_STREQ(mvl_charset_decode_bytes(s.get(), "tcvn3", b5a, 2),
+               "\xC3\xA0"
+               "A");
   EXPECT_EQ(std::memcmp(bytes, expected, 8), 0);
 
   const std::uint8_t* empty = mvl_charset_encode_bytes(s.get(), "tcvn3", "", &len);

@@ -12,12 +12,12 @@ namespace {
 
 using namespace mvl_ffi_test;
 
-const char* const VIE = "vi\xC3\xAA";          // "viê"
-const char* const E_ACUTE = "\xE1\xBA\xBF";    // "ế"
+const char* const VIE = "vi\xC3\xAA";             // "viê"
+const char* const E_ACUTE = "\xE1\xBA\xBF";       // "ế"
 const char* const A_EMOJI = "a\xF0\x9F\x98\x80";  // "a😀"
 
-MvlAction action(std::uint32_t kind, const char* text = nullptr, std::uint32_t del = 0, std::uint32_t cursor = 0,
-                 bool pass_key = false) {
+MvlAction action(std::uint32_t kind, const char* text = nullptr, std::uint32_t del = 0,
+                 std::uint32_t cursor = 0, bool pass_key = false) {
   MvlAction a;
   std::memset(&a, 0, sizeof a);
   a.kind = kind;
@@ -45,14 +45,14 @@ struct PlanCase {
 };
 
 const PlanCase PLAN_CASES[] = {
-    {"field_disabled", action(MVL_ACTION_COMMIT, "x"), 2, nullptr, nullptr, 0, 0, false, 0,
-     MVL_PLAN_PASS, nullptr, 0, 0, 0, false},
+    {"field_disabled", action(MVL_ACTION_COMMIT, "x"), 2, nullptr, nullptr, 0, 0, false, 0, MVL_PLAN_PASS,
+     nullptr, 0, 0, 0, false},
     {"field_kind_3_passes_replace", action(MVL_ACTION_REPLACE, E_ACUTE, 1), 3, VIE, nullptr, 0, 0, true, 2,
      MVL_PLAN_PASS, nullptr, 0, 0, 0, false},
     {"field_kind_9_is_normal", action(MVL_ACTION_COMMIT, "x"), 9, nullptr, nullptr, 0, 0, false, 0,
      MVL_PLAN_COMMIT, "x", 0, 0, 0, false},
-    {"engine_pass", action(MVL_ACTION_PASS), 0, VIE, nullptr, 0, 0, false, 0,
-     MVL_PLAN_PASS, nullptr, 0, 0, 0, false},
+    {"engine_pass", action(MVL_ACTION_PASS), 0, VIE, nullptr, 0, 0, false, 0, MVL_PLAN_PASS, nullptr, 0, 0, 0,
+     false},
     {"preedit", action(MVL_ACTION_PREEDIT, "vi\xE1\xBB\x87", 0, 3), 0, nullptr, nullptr, 0, 0, false, 0,
      MVL_PLAN_PREEDIT, "vi\xE1\xBB\x87", 0, 0, 3, false},
     {"commit", action(MVL_ACTION_COMMIT, "xin", 0, 0, true), 0, nullptr, nullptr, 0, 0, false, 0,
@@ -61,12 +61,12 @@ const PlanCase PLAN_CASES[] = {
      MVL_PLAN_COMMIT, "a", 0, 0, 0, true},
     {"replace_no_surrounding", action(MVL_ACTION_REPLACE, E_ACUTE, 1), 0, VIE, nullptr, 0, 0, false, 0,
      MVL_PLAN_REFUSED, nullptr, 0, 0, 0, false},
-    {"replace_no_surrounding_fallback_1", action(MVL_ACTION_REPLACE, E_ACUTE, 1), 0, VIE, nullptr, 0, 0, false, 1,
-     MVL_PLAN_REFUSED, nullptr, 0, 0, 0, false},
+    {"replace_no_surrounding_fallback_1", action(MVL_ACTION_REPLACE, E_ACUTE, 1), 0, VIE, nullptr, 0, 0,
+     false, 1, MVL_PLAN_REFUSED, nullptr, 0, 0, 0, false},
     {"replace_fallback_always", action(MVL_ACTION_REPLACE, E_ACUTE, 1), 0, VIE, nullptr, 0, 0, false, 2,
      MVL_PLAN_REPLACE, E_ACUTE, 1, 1, 0, false},
-    {"replace_trusted_direct", action(MVL_ACTION_REPLACE, E_ACUTE, 2, 0, true), 0, VIE, nullptr, 0, 0, true, 0,
-     MVL_PLAN_REPLACE, E_ACUTE, 2, 2, 0, true},
+    {"replace_trusted_direct", action(MVL_ACTION_REPLACE, E_ACUTE, 2, 0, true), 0, VIE, nullptr, 0, 0, true,
+     0, MVL_PLAN_REPLACE, E_ACUTE, 2, 2, 0, true},
     {"replace_trusted_emoji", action(MVL_ACTION_REPLACE, "b", 2), 0, A_EMOJI, nullptr, 0, 0, true, 0,
      MVL_PLAN_REPLACE, "b", 2, 1, 0, false},
     {"replace_unverified_half_pair", action(MVL_ACTION_REPLACE, "b", 1), 0, A_EMOJI, nullptr, 0, 0, true, 0,
@@ -79,8 +79,8 @@ const PlanCase PLAN_CASES[] = {
      "xin ch\xC3\xA0", 7, 7, false, 0, MVL_PLAN_REPLACE, "\xC3\xA0", 1, 1, 0, false},
     {"replace_selection", action(MVL_ACTION_REPLACE, E_ACUTE, 1), 0, VIE, VIE, 3, 1, false, 0,
      MVL_PLAN_REFUSED, nullptr, 0, 0, 0, false},
-    {"replace_word_after_caret", action(MVL_ACTION_REPLACE, E_ACUTE, 1), 0, VIE, "vi\xC3\xAAt", 3, 3, false, 2,
-     MVL_PLAN_REFUSED, nullptr, 0, 0, 0, false},
+    {"replace_word_after_caret", action(MVL_ACTION_REPLACE, E_ACUTE, 1), 0, VIE, "vi\xC3\xAAt", 3, 3, false,
+     2, MVL_PLAN_REFUSED, nullptr, 0, 0, 0, false},
     {"replace_mismatch", action(MVL_ACTION_REPLACE, E_ACUTE, 1), 0, VIE, "xyz", 3, 3, false, 0,
      MVL_PLAN_REFUSED, nullptr, 0, 0, 0, false},
     {"replace_mismatch_fallback_1", action(MVL_ACTION_REPLACE, E_ACUTE, 1), 0, VIE, "abc", 3, 3, false, 1,
@@ -99,8 +99,8 @@ TEST_P(PlanTest, FillsThePlan) {
   MvlPlan plan;
   std::memset(&plan, 0x5A, sizeof plan);
   bool ok = c.fallback == 0
-                ? mvl_plan_action(s.get(), &c.action, c.field_kind, c.before, c.surrounding, c.caret, c.anchor,
-                                  c.trusted, &plan)
+                ? mvl_plan_action(s.get(), &c.action, c.field_kind, c.before, c.surrounding, c.caret,
+                                  c.anchor, c.trusted, &plan)
                 : mvl_plan_action_with_fallback(s.get(), &c.action, c.field_kind, c.before, c.surrounding,
                                                 c.caret, c.anchor, c.trusted, c.fallback, &plan);
   ASSERT_TRUE(ok);
@@ -135,7 +135,8 @@ TEST(PlanTest, RejectedCallsWriteNothing) {
   EXPECT_FALSE(mvl_plan_action(nullptr, &pass, 0, nullptr, nullptr, 0, 0, false, &plan));
   EXPECT_FALSE(mvl_plan_action(s.get(), &pass, 0, nullptr, nullptr, 0, 0, false, nullptr));
   EXPECT_FALSE(mvl_plan_action_with_fallback(s.get(), &pass, 0, nullptr, nullptr, 0, 0, false, 3, &plan));
-  EXPECT_FALSE(mvl_plan_action_with_fallback(s.get(), &pass, 0, nullptr, nullptr, 0, 0, false, 0xFFFFFFFF, &plan));
+  EXPECT_FALSE(
+      mvl_plan_action_with_fallback(s.get(), &pass, 0, nullptr, nullptr, 0, 0, false, 0xFFFFFFFF, &plan));
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&plan);
   for (std::size_t i = 0; i < sizeof plan; ++i) EXPECT_EQ(bytes[i], 0x77);
 }

@@ -164,13 +164,10 @@ TEST(ToCTest, ReplaceMeasuresTheDeletedCharacters) {
   };
   const Case cases[] = {
       {U"", CHAO_EMOJI, 2, 3},  // "o" and U+1F600
-      {U"", CHAO_EMOJI, 1, 2},
-      {U"", "abc", 0, 0},
+      {U"", CHAO_EMOJI, 1, 2}, {U"", "abc", 0, 0},
       {U"", "abc", 5, 5},  // two characters beyond the known text: keys, one unit each
-      {U"", "", 3, 3},
-      {U"tp ", "hcm", 6, 6},  // a macro across words reaches into the committed text
-      {U"😀 ", "ab", 4, 5},
-      {U"😀", "", 1, 2},
+      {U"", "", 3, 3},         {U"tp ", "hcm", 6, 6},  // a macro across words reaches into the committed text
+      {U"😀 ", "ab", 4, 5},     {U"😀", "", 1, 2},
   };
   Session s = make_session();
   for (const Case& c : cases) {
@@ -239,8 +236,8 @@ TEST(ToCTest, BeforeIsTheCommittedTailAndTheWord) {
 }
 
 TEST(MacroTest, CrossWordMacroDeletesBothWords) {
-  Session s = make_session(
-      "{\"macros\":{\"tp hcm\":\"Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD Minh\"}}");
+  Session s =
+      make_session("{\"macros\":{\"tp hcm\":\"Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD Minh\"}}");
   ASSERT_NE(s, nullptr);
   Field f;
   f.type(s.get(), "tp hcm ");
@@ -290,7 +287,12 @@ TEST(GuardTest, FailureDropsTheWordAndKeepsTheRest) {
 
 TEST(GuardTest, NullSessionSkipsTheBody) {
   bool ran = false;
-  EXPECT_EQ(mvl_ffi::with_session(nullptr, 3, [&](MvlSession&) { ran = true; return 4; }), 3);
+  EXPECT_EQ(mvl_ffi::with_session(nullptr, 3,
+                                  [&](MvlSession&) {
+                                    ran = true;
+                                    return 4;
+                                  }),
+            3);
   EXPECT_FALSE(ran);
 }
 

@@ -17,8 +17,10 @@ struct OffsetCase {
   std::uint32_t expected;
 };
 
-const char* const VIET = "vi\xE1\xBB\x87t";          // "việt"
-const char* const A_EMOJI_B = "a\xF0\x9F\x98\x80" "b";  // "a😀b"
+const char* const VIET = "vi\xE1\xBB\x87t";  // "việt"
+const char* const A_EMOJI_B =
+    "a\xF0\x9F\x98\x80"
+    "b";  // "a😀b"
 
 const OffsetCase OFFSET_CASES[] = {
     {"viet_char2_byte", Conv::CharToByte, VIET, 2, 2},
@@ -37,12 +39,27 @@ const OffsetCase OFFSET_CASES[] = {
     {"emoji_end_byte", Conv::Utf16ToByte, A_EMOJI_B, 4, 6},
     {"emoji_utf16_past_end", Conv::Utf16ToByte, A_EMOJI_B, 5, MVL_NO_OFFSET},
     // Ill-formed bytes count as U+FFFD: 1 character, 1 unit, 3 bytes.
-    {"invalid_byte_char2", Conv::CharToByte, "a\xFF" "b", 2, 4},
-    {"invalid_byte_end", Conv::CharToByte, "a\xFF" "b", 3, 5},
-    {"invalid_byte_utf16", Conv::CharToUtf16, "a\xFF" "b", 3, 3},
-    {"invalid_utf16_to_byte", Conv::Utf16ToByte, "a\xFF" "b", 2, 4},
+    {"invalid_byte_char2", Conv::CharToByte,
+     "a\xFF"
+     "b",
+     2, 4},
+    {"invalid_byte_end", Conv::CharToByte,
+     "a\xFF"
+     "b",
+     3, 5},
+    {"invalid_byte_utf16", Conv::CharToUtf16,
+     "a\xFF"
+     "b",
+     3, 3},
+    {"invalid_utf16_to_byte", Conv::Utf16ToByte,
+     "a\xFF"
+     "b",
+     2, 4},
     {"truncated_sequence", Conv::CharToByte, "\xE1\xBB", 1, 3},
-    {"lone_surrogate_bytes", Conv::CharToUtf16, "\xED\xA0\x80" "x", 4, 4},
+    {"lone_surrogate_bytes", Conv::CharToUtf16,
+     "\xED\xA0\x80"
+     "x",
+     4, 4},
 };
 
 class OffsetTest : public testing::TestWithParam<OffsetCase> {};
@@ -72,9 +89,9 @@ TEST(WordCodepointTest, LettersMarksAndNothingElse) {
     std::uint32_t c;
     bool word;
   };
-  const Case cases[] = {{0x61, true},     {0x5F, true},      {0x1EBF, true},  {0x01B0, true},
-                        {0x0301, true},   {0x2D, false},     {0x20, false},   {0xAA, false},
-                        {0x2019, false},  {0xD800, false},   {0xDFFF, false}, {0x110000, false},
+  const Case cases[] = {{0x61, true},       {0x5F, true},    {0x1EBF, true},  {0x01B0, true},
+                        {0x0301, true},     {0x2D, false},   {0x20, false},   {0xAA, false},
+                        {0x2019, false},    {0xD800, false}, {0xDFFF, false}, {0x110000, false},
                         {0xFFFFFFFF, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.c);

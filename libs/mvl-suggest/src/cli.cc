@@ -34,17 +34,12 @@ namespace {
 
 std::string open_error(int error) {
   switch (error) {
-    case ENOENT:
-      return "không có tệp này";
+    case ENOENT: return "không có tệp này";
     case EACCES:
-    case EPERM:
-      return "không có quyền đọc";
-    case EISDIR:
-      return "đây là thư mục";
-    case ENOTDIR:
-      return "đường dẫn có phần không phải thư mục";
-    default:
-      return std::string("không mở được (") + std::strerror(error) + ")";
+    case EPERM: return "không có quyền đọc";
+    case EISDIR: return "đây là thư mục";
+    case ENOTDIR: return "đường dẫn có phần không phải thư mục";
+    default: return std::string("không mở được (") + std::strerror(error) + ")";
   }
 }
 
@@ -91,7 +86,8 @@ UserFile read_user_file(const std::string& path, std::uint64_t max_bytes) {
       return {std::nullopt, std::string("lỗi khi đọc (") + std::strerror(errno) + ")"};
     }
     if (got == 0) break;
-    if (text.size() + static_cast<std::uint64_t>(got) > max_bytes) return {std::nullopt, too_large(max_bytes)};
+    if (text.size() + static_cast<std::uint64_t>(got) > max_bytes)
+      return {std::nullopt, too_large(max_bytes)};
     text.append(buffer, static_cast<std::size_t>(got));
   }
   if (!unicode::is_valid_utf8(text)) return {std::nullopt, "không phải văn bản UTF-8 hợp lệ"};
@@ -190,7 +186,8 @@ int main(int argc, char** argv) {
   if (!write_all(STDOUT_FILENO, out)) {
     // A reader that went away early (head -1) is not worth a message.
     if (errno != EPIPE) {
-      write_all(STDERR_FILENO, std::string("mvl-suggest: không ghi được kết quả (") + std::strerror(errno) + ")\n");
+      write_all(STDERR_FILENO,
+                std::string("mvl-suggest: không ghi được kết quả (") + std::strerror(errno) + ")\n");
     }
     return 1;
   }

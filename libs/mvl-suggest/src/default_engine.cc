@@ -30,7 +30,8 @@ SuggestionEngine build_default_engine() {
   // Both lists hold one word a line.
   const std::string_view bulk[] = {word_lists::vietnamese_syllables(), word_lists::english_words()};
   std::size_t lines = 0;
-  for (std::string_view list : bulk) lines += static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n'));
+  for (std::string_view list : bulk)
+    lines += static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n'));
   engine.reserve(lines);
   for (std::string_view list : bulk) {
     while (!list.empty()) {

@@ -44,7 +44,8 @@ std::string search_key(std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x80) {
-      key.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : static_cast<char>(byte));
+      key.push_back(byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a')
+                                               : static_cast<char>(byte));
       ++pos;
       continue;
     }
@@ -161,7 +162,7 @@ std::string_view SuggestionEngine::Arena::store(std::string_view text) {
 std::size_t SuggestionEngine::find(std::string_view word) const {
   if (slots_.empty()) return NONE;
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = Hash{}(word) & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = Hash{}(word)&mask;; i = (i + 1) & mask) {
     const std::uint32_t slot = slots_[i];
     if (slot == 0) return NONE;
     if (words_[slot - 1].text() == word) return slot - 1;
@@ -209,8 +210,8 @@ std::pair<std::size_t, bool> SuggestionEngine::insert_trimmed(std::string_view w
   const std::string key = search_key(text);
   const std::string_view stored_key = key == text ? text : arena_.store(key);
   words_.push_back(Word{text.data(), stored_key.data(), static_cast<std::uint32_t>(text.size()),
-                        static_cast<std::uint32_t>(stored_key.size()), static_cast<std::uint32_t>(char_count(text)),
-                        false});
+                        static_cast<std::uint32_t>(stored_key.size()),
+                        static_cast<std::uint32_t>(char_count(text)), false});
   grow_slots(words_.size());
   place(words_.size() - 1);
   return {words_.size() - 1, true};
@@ -272,8 +273,8 @@ void SuggestionEngine::rebuild_priority_list() {
   for (const std::string& word : priority_) {
     std::string key = search_key(word);
     std::u32string key_chars = unicode::decode_utf8(key);
-    priority_list_.push_back(
-        PriorityEntry{std::move(key), word, std::move(key_chars), static_cast<std::uint32_t>(char_count(word))});
+    priority_list_.push_back(PriorityEntry{std::move(key), word, std::move(key_chars),
+                                           static_cast<std::uint32_t>(char_count(word))});
   }
   std::sort(priority_list_.begin(), priority_list_.end(), [](const PriorityEntry& a, const PriorityEntry& b) {
     return std::tie(a.key, a.word) < std::tie(b.key, b.word);
@@ -294,8 +295,8 @@ std::vector<std::string_view> SuggestionEngine::sorted_keys() const {
 }
 
 std::vector<std::string_view> SuggestionEngine::words_for_key(std::string_view key) const {
-  const auto [first, last] = std::equal_range(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(indexed_),
-                                              key, KeyLess{});
+  const auto [first, last] = std::equal_range(
+      words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(indexed_), key, KeyLess{});
   std::vector<std::string_view> out;
   for (auto it = first; it != last; ++it) out.push_back(it->text());
   return out;

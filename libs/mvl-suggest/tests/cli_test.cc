@@ -29,8 +29,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"18446744073709551616", std::nullopt},
                     LimitCase{"99999999999999999999999", std::nullopt}, LimitCase{"-3", std::nullopt},
                     LimitCase{"abc", std::nullopt}, LimitCase{"", std::nullopt}, LimitCase{"+", std::nullopt},
-                    LimitCase{"++3", std::nullopt}, LimitCase{"3a", std::nullopt}, LimitCase{" 3", std::nullopt},
-                    LimitCase{"3 ", std::nullopt}, LimitCase{"٣", std::nullopt}, LimitCase{"0x10", std::nullopt}));
+                    LimitCase{"++3", std::nullopt}, LimitCase{"3a", std::nullopt},
+                    LimitCase{" 3", std::nullopt}, LimitCase{"3 ", std::nullopt},
+                    LimitCase{"٣", std::nullopt}, LimitCase{"0x10", std::nullopt}));
 
 class UserFileTest : public testing::Test {
  protected:
@@ -80,9 +81,7 @@ TEST_F(UserFileTest, ExplainsEverySkip) {
     EXPECT_EQ(f.reason, c.reason);
   }
   // Root reads anything, so the permission case only shows for other users.
-  if (::geteuid() != 0) {
-    EXPECT_EQ(read_user_file(locked).reason, "không có quyền đọc");
-  }
+  if (::geteuid() != 0) { EXPECT_EQ(read_user_file(locked).reason, "không có quyền đọc"); }
 }
 
 TEST_F(UserFileTest, RefusesFilesOverTheLimit) {

@@ -201,7 +201,9 @@ TEST_P(GoldenTest, MatchesGoldenFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, GoldenTest, testing::ValuesIn(CASES),
-                         [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<GoldenCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(GoldenFilesTest, EveryGoldenFileHasACase) {
   std::set<std::string> names;

@@ -41,9 +41,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RemoveDiacriticsTest,
 class SearchKeyTest : public testing::TestWithParam<TextCase> {};
 TEST_P(SearchKeyTest, Keys) { EXPECT_EQ(search_key(GetParam().in), GetParam().out); }
 INSTANTIATE_TEST_SUITE_P(Cases, SearchKeyTest,
-                         testing::Values(TextCase{"dươ", "duo"}, TextCase{"DUO", "duo"}, TextCase{"Duo", "duo"},
-                                         TextCase{"Đi", "di"}, TextCase{"ĐƯỜNG", "duong"},
-                                         TextCase{HA_NFD, "ha"},
+                         testing::Values(TextCase{"dươ", "duo"}, TextCase{"DUO", "duo"},
+                                         TextCase{"Duo", "duo"}, TextCase{"Đi", "di"},
+                                         TextCase{"ĐƯỜNG", "duong"}, TextCase{HA_NFD, "ha"},
                                          // The dot of İ is a mark, so only i is left.
                                          TextCase{"İ", "i"},
                                          // Full lower-case mapping.
@@ -61,7 +61,8 @@ TEST(SearchKeyShortcutTest, AgreesWithRemovingMarksThenLowerCasing) {
   for (char32_t c = 0x80; c < 0x2000; ++c) {
     if (unicode::is_scalar(c)) texts.push_back(unicode::encode_utf8(std::u32string{U'A', c, U'b', c}));
   }
-  for (char32_t c = 0x1E00; c < 0x1F00; ++c) texts.push_back(unicode::encode_utf8(std::u32string{c, 0x301, c}));
+  for (char32_t c = 0x1E00; c < 0x1F00; ++c)
+    texts.push_back(unicode::encode_utf8(std::u32string{c, 0x301, c}));
   texts.push_back("a\xFF\xC3");
   for (const std::string& t : texts) {
     ASSERT_EQ(search_key(t), unicode::to_lower(remove_diacritics(t))) << t;
@@ -71,7 +72,10 @@ TEST(SearchKeyShortcutTest, AgreesWithRemovingMarksThenLowerCasing) {
 TEST(TextTest, SplitsAndTrimsOnUnicodeWhiteSpaceOnly) {
   // NBSP, ideographic space, line separator, NEL and the C0 separators are White_Space;
   // zero-width space, BOM and the Mongolian vowel separator are not.
-  const std::string text = "\u00A0a\u3000b\u2028c\u0085d\te\x0B" "f\x0C" "g\rh\u200Bi\uFEFFj\u180Ek\u205F";
+  const std::string text =
+      "\u00A0a\u3000b\u2028c\u0085d\te\x0B"
+      "f\x0C"
+      "g\rh\u200Bi\uFEFFj\u180Ek\u205F";
   EXPECT_EQ(split_words(text),
             (std::vector<std::string_view>{"a", "b", "c", "d", "e", "f", "g", "h\u200Bi\uFEFFj\u180Ek"}));
   EXPECT_EQ(split_words(" \n\t "), std::vector<std::string_view>{});
@@ -101,10 +105,12 @@ TEST_P(OsaDistanceTest, Distance) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, OsaDistanceTest,
                          testing::Values(DistanceCase{U"", U"", 0}, DistanceCase{U"abc", U"", 3},
-                                         DistanceCase{U"kitten", U"sitting", 3}, DistanceCase{U"ca", U"ac", 1},
+                                         DistanceCase{U"kitten", U"sitting", 3},
+                                         DistanceCase{U"ca", U"ac", 1},
                                          // No substring is edited twice (unrestricted distance would be 2).
                                          DistanceCase{U"ca", U"abc", 3}, DistanceCase{U"thanhk", U"thanh", 1},
-                                         DistanceCase{U"hanhk", U"thanh", 2}, DistanceCase{U"thnah", U"thanh", 1},
+                                         DistanceCase{U"hanhk", U"thanh", 2},
+                                         DistanceCase{U"thnah", U"thanh", 1},
                                          DistanceCase{U"nguoif", U"nguoi", 1}, DistanceCase{U"ư", U"u", 1}));
 
 SuggestionEngine engine_of(std::initializer_list<std::string_view> priority, std::string_view words,

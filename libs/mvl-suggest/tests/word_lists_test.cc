@@ -49,10 +49,11 @@ struct ListCase {
 };
 
 const ListCase LISTS[] = {
-    {"vietnamese_priority", word_lists::vietnamese_priority, "data/wordlists/default-vietnamese.txt", 3577, 1, 603},
+    {"vietnamese_priority", word_lists::vietnamese_priority, "data/wordlists/default-vietnamese.txt", 3577, 1,
+     603},
     {"english_priority", word_lists::english_priority, "data/wordlists/default-english.txt", 1120, 1, 227},
-    {"vietnamese_syllables", word_lists::vietnamese_syllables, "data/wordlists/vietnamese-syllables.txt", 152909,
-     23406, 23406},
+    {"vietnamese_syllables", word_lists::vietnamese_syllables, "data/wordlists/vietnamese-syllables.txt",
+     152909, 23406, 23406},
     {"english_words", word_lists::english_words, "data/wordlists/english-words.txt", 107273, 20000, 20000},
 };
 
@@ -87,11 +88,14 @@ TEST_P(WordListTest, IsTheRepositoryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, WordListTest, testing::ValuesIn(LISTS),
-                         [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ListCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(WordListsTest, PriorityListsStartAndEndWithTheKnownWords) {
   const auto vi = split_words(word_lists::vietnamese_priority());
-  EXPECT_EQ(std::vector(vi.begin(), vi.begin() + 5), (std::vector<std::string_view>{"a", "ai", "anh", "bao", "biết"}));
+  EXPECT_EQ(std::vector(vi.begin(), vi.begin() + 5),
+            (std::vector<std::string_view>{"a", "ai", "anh", "bao", "biết"}));
   EXPECT_EQ(std::vector(vi.end() - 2, vi.end()), (std::vector<std::string_view>{"ử", "ữ"}));
   // In code-point order.
   std::vector<std::u32string> points;
@@ -100,10 +104,12 @@ TEST(WordListsTest, PriorityListsStartAndEndWithTheKnownWords) {
   for (std::string_view w : vi) EXPECT_LE(char_count(w), 6U) << w;
 
   const auto en = split_words(word_lists::english_priority());
-  EXPECT_EQ(std::vector(en.begin(), en.begin() + 4), (std::vector<std::string_view>{"a", "about", "after", "again"}));
+  EXPECT_EQ(std::vector(en.begin(), en.begin() + 4),
+            (std::vector<std::string_view>{"a", "about", "after", "again"}));
   EXPECT_EQ(std::vector(en.end() - 3, en.end()), (std::vector<std::string_view>{"login", "logout", "sign"}));
   for (std::string_view w : en) {
-    EXPECT_TRUE(w.size() <= 8 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; })) << w;
+    EXPECT_TRUE(w.size() <= 8 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+        << w;
   }
 }
 
@@ -111,7 +117,8 @@ TEST(WordListsTest, SyllableListIsSortedWithItsSamples) {
   const auto lines = lines_of(word_lists::vietnamese_syllables());
   ASSERT_EQ(lines.size(), 23406U);
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
-  EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 4), (std::vector<std::string_view>{"a", "ac", "ach", "ai"}));
+  EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 4),
+            (std::vector<std::string_view>{"a", "ac", "ach", "ai"}));
   EXPECT_EQ(std::vector(lines.end() - 4, lines.end()), (std::vector<std::string_view>{"ỳ", "ỵ", "ỷ", "ỹ"}));
   std::size_t unmarked = 0;
   for (std::string_view s : lines) {
@@ -129,7 +136,8 @@ TEST(WordListsTest, EnglishListIsSortedWithItsSamples) {
   const auto lines = lines_of(word_lists::english_words());
   ASSERT_EQ(lines.size(), 20000U);
   EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
-  EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 3), (std::vector<std::string_view>{"aa", "aaa", "aah"}));
+  EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 3),
+            (std::vector<std::string_view>{"aa", "aaa", "aah"}));
   EXPECT_EQ(std::vector(lines.end() - 2, lines.end()), (std::vector<std::string_view>{"zyga", "zyme"}));
   for (std::string_view w : lines) {
     EXPECT_TRUE(w.size() >= 2 && w.size() <= 5 &&

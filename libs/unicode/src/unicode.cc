@@ -62,8 +62,9 @@ std::u32string decompose(std::u32string_view text) {
       continue;
     }
     int boundclass = 0;
-    auto n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(is_scalar(c) ? c : REPLACEMENT), buf.data(),
-                                     buf.size(), static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE), &boundclass);
+    auto n =
+        utf8proc_decompose_char(static_cast<utf8proc_int32_t>(is_scalar(c) ? c : REPLACEMENT), buf.data(),
+                                buf.size(), static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE), &boundclass);
     if (n < 0 || static_cast<std::size_t>(n) > buf.size()) {
       out.push_back(c);
       continue;
@@ -146,7 +147,8 @@ std::u32string nfd(std::u32string_view text) {
 
 std::u32string nfc(std::u32string_view text) {
   // Text below U+0300 has no combining marks and is already composed.
-  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x300; })) return std::u32string(text);
+  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x300; }))
+    return std::u32string(text);
   std::u32string d = decompose(text);
   std::vector<utf8proc_int32_t> buf(d.begin(), d.end());
   auto n = utf8proc_normalize_utf32(buf.data(), static_cast<utf8proc_ssize_t>(buf.size()),

@@ -20,12 +20,16 @@ const DecodeCase DECODE_CASES[] = {
     {"abc", U"abc"},
     {"Vi\xE1\xBB\x87t", U"Việt"},
     {"\xF0\x9F\x98\x80", U"\U0001F600"},
-    {"a\x80" "b", U"a\uFFFDb"},
-    {"\xC0\xAF", U"\uFFFD\uFFFD"},                 // overlong lead bytes never start a sequence
-    {"\xE0\x80\x80", U"\uFFFD\uFFFD\uFFFD"},       // overlong three-byte form
-    {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},       // encoded surrogate
-    {"\xE1\xBB", U"\uFFFD"},                       // truncated at the end
-    {"\xE1\xBB" "a", U"\uFFFDa"},                  // truncated before ASCII
+    {"a\x80"
+     "b",
+     U"a\uFFFDb"},
+    {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong lead bytes never start a sequence
+    {"\xE0\x80\x80", U"\uFFFD\uFFFD\uFFFD"},  // overlong three-byte form
+    {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+    {"\xE1\xBB", U"\uFFFD"},                  // truncated at the end
+    {"\xE1\xBB"
+     "a",
+     U"\uFFFDa"},                                       // truncated before ASCII
     {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
     {"\xF0\x9F\x98", U"\uFFFD"},
     {"\xFF\xFE", U"\uFFFD\uFFFD"},
@@ -51,7 +55,9 @@ TEST(Utf8, DecodeNextStepsOverOneScalarOrOneIllFormedSubpart) {
       {"\xE1\xBB\x87x", U'\u1EC7', 3, true},
       {"\xF4\x8F\xBF\xBF", U'\U0010FFFF', 4, true},
       {"\x80", U'\uFFFD', 1, false},
-      {"\xE1\xBB" "a", U'\uFFFD', 2, false},
+      {"\xE1\xBB"
+       "a",
+       U'\uFFFD', 2, false},
       {"\xE0\x80", U'\uFFFD', 1, false},
       {"\xF0\x9F\x98", U'\uFFFD', 3, false},
   };
@@ -132,15 +138,9 @@ struct CaseCase {
 };
 
 const CaseCase CASE_CASES[] = {
-    {U"ß", U"SS", U"ß"},
-    {U"ﬁ", U"FI", U"ﬁ"},
-    {U"İ", U"İ", U"i\u0307"},
-    {U"ŉ", U"ʼN", U"ŉ"},
-    {U"đ", U"Đ", U"đ"},
-    {U"Ợ", U"Ợ", U"ợ"},
-    {U"ǅ", U"Ǆ", U"ǆ"},
-    {U"Σ", U"Σ", U"σ"},
-    {U"9", U"9", U"9"},
+    {U"ß", U"SS", U"ß"}, {U"ﬁ", U"FI", U"ﬁ"}, {U"İ", U"İ", U"i\u0307"},
+    {U"ŉ", U"ʼN", U"ŉ"}, {U"đ", U"Đ", U"đ"},  {U"Ợ", U"Ợ", U"ợ"},
+    {U"ǅ", U"Ǆ", U"ǆ"},  {U"Σ", U"Σ", U"σ"},  {U"9", U"9", U"9"},
 };
 
 TEST(Case, FullMappings) {
@@ -172,8 +172,8 @@ const PropertyCase PROPERTY_CASES[] = {
     {U'\u200B', false, false, false, false, false},  // zero width space is not White_Space
     {U'a', false, true, true, false, false},
     {U'Ư', false, true, false, true, false},
-    {U'ª', false, true, true, false, false},          // Other_Lowercase
-    {U'Ⅻ', false, true, false, true, true},           // Nl, Other_Uppercase
+    {U'ª', false, true, true, false, false},  // Other_Lowercase
+    {U'Ⅻ', false, true, false, true, true},   // Nl, Other_Uppercase
     {U'٣', false, false, false, false, true},
     {U'½', false, false, false, false, true},
     {U'\u0301', false, false, false, false, false},

@@ -14,12 +14,9 @@ using namespace vi_syllable;
 
 std::string_view validity_name(Validity v) {
   switch (v) {
-    case Validity::Valid:
-      return "hợp lệ";
-    case Validity::Incomplete:
-      return "chưa trọn";
-    case Validity::Invalid:
-      break;
+    case Validity::Valid: return "hợp lệ";
+    case Validity::Incomplete: return "chưa trọn";
+    case Validity::Invalid: break;
   }
   return "không hợp lệ";
 }
@@ -35,10 +32,9 @@ void show(std::string_view utf8) {
   const Validity v = check_final(lower, bare.tone, false);
   std::cout << unicode::encode_utf8(trimmed) << ": âm đầu \"" << unicode::encode_utf8(s.onset)
             << "\", nguyên âm \"" << unicode::encode_utf8(s.vowel) << "\", âm cuối \""
-            << unicode::encode_utf8(s.coda) << "\", thanh " << int(bare.tone) << ", "
-            << validity_name(v) << "; kiểu cũ "
-            << unicode::encode_utf8(place_tone(trimmed, bare.tone, ToneStyle::Old)) << ", kiểu mới "
-            << unicode::encode_utf8(place_tone(trimmed, bare.tone, ToneStyle::New)) << '\n';
+            << unicode::encode_utf8(s.coda) << "\", thanh " << int(bare.tone) << ", " << validity_name(v)
+            << "; kiểu cũ " << unicode::encode_utf8(place_tone(trimmed, bare.tone, ToneStyle::Old))
+            << ", kiểu mới " << unicode::encode_utf8(place_tone(trimmed, bare.tone, ToneStyle::New)) << '\n';
 }
 
 }  // namespace

@@ -19,11 +19,23 @@ constexpr std::array<std::u32string_view, 8> TWO_LETTER_ONSETS = {U"ng", U"nh", 
 
 bool is_single_onset(char32_t c) {
   switch (c) {
-    case U'b': case U'c': case U'd': case U'đ': case U'g': case U'h': case U'k': case U'l':
-    case U'm': case U'n': case U'p': case U'r': case U's': case U't': case U'v': case U'x':
-      return true;
-    default:
-      return false;
+    case U'b':
+    case U'c':
+    case U'd':
+    case U'đ':
+    case U'g':
+    case U'h':
+    case U'k':
+    case U'l':
+    case U'm':
+    case U'n':
+    case U'p':
+    case U'r':
+    case U's':
+    case U't':
+    case U'v':
+    case U'x': return true;
+    default: return false;
   }
 }
 

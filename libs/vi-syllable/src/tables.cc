@@ -9,17 +9,12 @@ namespace {
 char32_t bare_letter(char32_t c) {
   switch (c) {
     case U'ă':
-    case U'â':
-      return U'a';
-    case U'ê':
-      return U'e';
+    case U'â': return U'a';
+    case U'ê': return U'e';
     case U'ô':
-    case U'ơ':
-      return U'o';
-    case U'ư':
-      return U'u';
-    default:
-      return c;
+    case U'ơ': return U'o';
+    case U'ư': return U'u';
+    default: return c;
   }
 }
 

@@ -19,14 +19,10 @@ constexpr char32_t TONE_MARKS[] = {0, 0x0301, 0x0300, 0x0309, 0x0303, 0x0323};
 
 constexpr char32_t mark_char(Mark mark) {
   switch (mark) {
-    case Mark::Circumflex:
-      return 0x0302;
-    case Mark::Breve:
-      return 0x0306;
-    case Mark::Horn:
-      return 0x031B;
-    case Mark::Stroke:
-      break;
+    case Mark::Circumflex: return 0x0302;
+    case Mark::Breve: return 0x0306;
+    case Mark::Horn: return 0x031B;
+    case Mark::Stroke: break;
   }
   return 0;
 }
@@ -154,8 +150,7 @@ std::optional<std::size_t> tone_index(std::u32string_view text, ToneStyle style)
   const std::size_t n = s.onset.size();
   if (v.empty()) return std::nullopt;
   if (const std::size_t p = v.find(U'ơ'); p != std::u32string_view::npos) return n + p;
-  if (const std::size_t p = v.find_first_of(MARKED_VOWELS); p != std::u32string_view::npos)
-    return n + p;
+  if (const std::size_t p = v.find_first_of(MARKED_VOWELS); p != std::u32string_view::npos) return n + p;
   if (!s.coda.empty()) return n + v.size() - 1;
   if (v.size() == 3) return n + 1;
   if (v.size() == 1) return n;

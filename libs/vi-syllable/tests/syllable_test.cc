@@ -14,20 +14,11 @@ struct ParseCase {
 };
 
 const ParseCase PARSE_CASES[] = {
-    {U"nghiêng", U"ngh", U"iê", U"ng"},
-    {U"giêng", U"gi", U"ê", U"ng"},
-    {U"gia", U"gi", U"a", U""},
-    {U"gi", U"g", U"i", U""},
-    {U"gin", U"g", U"i", U"n"},
-    {U"quyt", U"qu", U"y", U"t"},
-    {U"qu", U"qu", U"", U""},
-    {U"q", U"", U"", U"q"},
-    {U"xyz", U"x", U"y", U"z"},
-    {U"oa", U"", U"oa", U""},
-    {U"đi", U"đ", U"i", U""},
-    {U"khuya", U"kh", U"uya", U""},
-    {U"fan", U"", U"", U"fan"},
-    {U"", U"", U"", U""},
+    {U"nghiêng", U"ngh", U"iê", U"ng"}, {U"giêng", U"gi", U"ê", U"ng"}, {U"gia", U"gi", U"a", U""},
+    {U"gi", U"g", U"i", U""},           {U"gin", U"g", U"i", U"n"},     {U"quyt", U"qu", U"y", U"t"},
+    {U"qu", U"qu", U"", U""},           {U"q", U"", U"", U"q"},         {U"xyz", U"x", U"y", U"z"},
+    {U"oa", U"", U"oa", U""},           {U"đi", U"đ", U"i", U""},       {U"khuya", U"kh", U"uya", U""},
+    {U"fan", U"", U"", U"fan"},         {U"", U"", U"", U""},
 };
 
 class ParseTest : public testing::TestWithParam<ParseCase> {};
@@ -57,32 +48,72 @@ struct CheckCase {
 constexpr Validity V = Validity::Valid, I = Validity::Incomplete, X = Validity::Invalid;
 
 const CheckCase CHECK_CASES[] = {
-    {U"", 0, false, I},       {U"ngh", 0, false, I},     {U"q", 0, false, I},
-    {U"w", 0, false, X},      {U"bc", 0, false, X},      {U"Ba", 0, false, X},
-    {U"a", 0, false, V},      {U"ă", 0, false, I},       {U"ai", 0, false, V},
-    {U"ae", 0, false, X},     {U"uơ", 0, false, V},      {U"ươ", 0, false, I},
-    {U"uo", 0, false, I},     {U"ke", 0, false, V},      {U"ka", 0, false, X},
-    {U"ce", 0, false, X},     {U"ca", 0, false, V},      {U"ghe", 0, false, V},
-    {U"gha", 0, false, X},    {U"nghe", 0, false, V},    {U"ngha", 0, false, X},
-    {U"nge", 0, false, X},    {U"nga", 0, false, V},     {U"ge", 0, false, X},
-    {U"gi", 0, false, V},     {U"gy", 0, false, V},      {U"quu", 0, false, X},
-    {U"quy", 0, false, V},    {U"qua", 0, false, V},     {U"anh", 0, false, V},
-    {U"ênh", 0, false, V},    {U"enh", 0, false, I},     {U"ônh", 0, false, X},
-    {U"bana", 0, false, X},   {U"uông", 0, false, V},    {U"uong", 0, false, I},
-    {U"oong", 0, false, V},   {U"xoăn", 0, false, V},    {U"quyên", 0, false, V},
-    {U"tien", 0, false, I},   {U"tie", 0, false, I},
+    {U"", 0, false, I},
+    {U"ngh", 0, false, I},
+    {U"q", 0, false, I},
+    {U"w", 0, false, X},
+    {U"bc", 0, false, X},
+    {U"Ba", 0, false, X},
+    {U"a", 0, false, V},
+    {U"ă", 0, false, I},
+    {U"ai", 0, false, V},
+    {U"ae", 0, false, X},
+    {U"uơ", 0, false, V},
+    {U"ươ", 0, false, I},
+    {U"uo", 0, false, I},
+    {U"ke", 0, false, V},
+    {U"ka", 0, false, X},
+    {U"ce", 0, false, X},
+    {U"ca", 0, false, V},
+    {U"ghe", 0, false, V},
+    {U"gha", 0, false, X},
+    {U"nghe", 0, false, V},
+    {U"ngha", 0, false, X},
+    {U"nge", 0, false, X},
+    {U"nga", 0, false, V},
+    {U"ge", 0, false, X},
+    {U"gi", 0, false, V},
+    {U"gy", 0, false, V},
+    {U"quu", 0, false, X},
+    {U"quy", 0, false, V},
+    {U"qua", 0, false, V},
+    {U"anh", 0, false, V},
+    {U"ênh", 0, false, V},
+    {U"enh", 0, false, I},
+    {U"ônh", 0, false, X},
+    {U"bana", 0, false, X},
+    {U"uông", 0, false, V},
+    {U"uong", 0, false, I},
+    {U"oong", 0, false, V},
+    {U"xoăn", 0, false, V},
+    {U"quyên", 0, false, V},
+    {U"tien", 0, false, I},
+    {U"tie", 0, false, I},
     // Characters outside the lower-case toneless alphabet.
-    {U"bá", 1, false, X},     {U"b1", 0, false, X},      {U"ba ", 0, false, X},
+    {U"bá", 1, false, X},
+    {U"b1", 0, false, X},
+    {U"ba ", 0, false, X},
     // Tone against a stop coda.
-    {U"quyt", 0, false, V},   {U"quyt", 1, false, V},    {U"quyt", 5, false, V},
-    {U"quyt", 2, false, X},   {U"quyt", 3, false, X},    {U"quyt", 4, false, X},
-    {U"uoc", 0, false, I},    {U"uoc", 1, false, I},     {U"uoc", 2, false, X},
-    {U"ach", 3, false, X},    {U"anh", 3, false, V},     {U"an", 2, false, V},
+    {U"quyt", 0, false, V},
+    {U"quyt", 1, false, V},
+    {U"quyt", 5, false, V},
+    {U"quyt", 2, false, X},
+    {U"quyt", 3, false, X},
+    {U"quyt", 4, false, X},
+    {U"uoc", 0, false, I},
+    {U"uoc", 1, false, I},
+    {U"uoc", 2, false, X},
+    {U"ach", 3, false, X},
+    {U"anh", 3, false, V},
+    {U"an", 2, false, V},
     // The open syllable ignores the tone.
     {U"ba", 4, false, V},
     // "k" as a coda.
-    {U"ak", 1, false, X},     {U"ak", 1, true, V},       {U"ak", 2, true, X},
-    {U"uok", 0, true, I},     {U"uok", 0, false, X},
+    {U"ak", 1, false, X},
+    {U"ak", 1, true, V},
+    {U"ak", 2, true, X},
+    {U"uok", 0, true, I},
+    {U"uok", 0, false, X},
     // A vowel run too long for any cluster after "qu".
     {U"quyyyy", 0, false, X},
 };
@@ -93,17 +124,15 @@ TEST_P(CheckTest, Judges) {
   const CheckCase& c = GetParam();
   SCOPED_TRACE(u8(c.text));
   EXPECT_EQ(check_with(c.text, c.tone, c.allow_coda_k), c.expected);
-  if (!c.allow_coda_k) {
-    EXPECT_EQ(check(c.text, c.tone), c.expected);
-  }
+  if (!c.allow_coda_k) { EXPECT_EQ(check(c.text, c.tone), c.expected); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, CheckTest, testing::ValuesIn(CHECK_CASES));
 
 const CheckCase FINAL_CASES[] = {
-    {U"ac", 0, false, X},  {U"ac", 1, false, V},   {U"ac", 2, false, X},  {U"ac", 5, false, V},
-    {U"anh", 0, false, V}, {U"uoc", 1, false, I},  {U"ak", 0, true, X},   {U"ak", 5, true, V},
-    {U"ak", 1, false, X},  {U"ba", 0, false, V},   {U"ươ", 0, false, I},
+    {U"ac", 0, false, X},  {U"ac", 1, false, V},  {U"ac", 2, false, X}, {U"ac", 5, false, V},
+    {U"anh", 0, false, V}, {U"uoc", 1, false, I}, {U"ak", 0, true, X},  {U"ak", 5, true, V},
+    {U"ak", 1, false, X},  {U"ba", 0, false, V},  {U"ươ", 0, false, I},
 };
 
 class CheckFinalTest : public testing::TestWithParam<CheckCase> {};

@@ -41,10 +41,10 @@ TEST(SyllableTables, Sizes) {
 }
 
 TEST(SyllableTables, OnsetPrefixesExactly) {
-  EXPECT_EQ(tables().onset_prefixes,
-            (TextSet{U"b",  U"c",  U"ch", U"d",  U"đ",  U"g",   U"gh", U"gi", U"h",  U"k",
-                     U"kh", U"l",  U"m",  U"n",  U"ng", U"ngh", U"nh", U"p",  U"ph", U"q",
-                     U"qu", U"r",  U"s",  U"t",  U"th", U"tr",  U"v",  U"x"}));
+  EXPECT_EQ(
+      tables().onset_prefixes,
+      (TextSet{U"b",  U"c",   U"ch", U"d", U"đ",  U"g", U"gh", U"gi", U"h", U"k", U"kh", U"l",  U"m", U"n",
+               U"ng", U"ngh", U"nh", U"p", U"ph", U"q", U"qu", U"r",  U"s", U"t", U"th", U"tr", U"v", U"x"}));
   for (std::u32string_view absent : {U"f", U"j", U"w", U"z"}) {
     EXPECT_FALSE(tables().onset_prefixes.contains(absent));
   }
@@ -64,8 +64,7 @@ TEST(SyllableTables, CodaPrefixMapSets) {
   const TextSet ch_nh{U"a", U"e", U"ê", U"i", U"oa", U"ue", U"uê", U"uy"};
   TextSet others;
   for (std::u32string_view c : CLOSED_CLUSTERS) others.insert(c);
-  for (std::u32string_view c : {U"ua", U"ue", U"ie", U"ye", U"uo", U"ưo", U"uơ", U"uye"})
-    others.insert(c);
+  for (std::u32string_view c : {U"ua", U"ue", U"ie", U"ye", U"uo", U"ưo", U"uơ", U"uye"}) others.insert(c);
   ASSERT_EQ(others.size(), 31u);
 
   const TextMap& map = tables().coda_prefix_map;

@@ -59,8 +59,7 @@ class ComposeTest : public testing::TestWithParam<ComposeCase> {};
 
 TEST_P(ComposeTest, FirstCharacterOfComposition) {
   const ComposeCase& c = GetParam();
-  EXPECT_EQ(compose_char(c.base, c.mark, c.tone, c.upper), c.expected)
-      << u8(std::u32string(1, c.base));
+  EXPECT_EQ(compose_char(c.base, c.mark, c.tone, c.upper), c.expected) << u8(std::u32string(1, c.base));
 }
 
 INSTANTIATE_TEST_SUITE_P(Letters, ComposeTest, testing::ValuesIn(COMPOSE_CASES));
@@ -71,16 +70,11 @@ struct DecomposeCase {
 };
 
 const DecomposeCase DECOMPOSE_CASES[] = {
-    {U'Ấ', {U'a', true, Mark::Circumflex, 1}},
-    {U'đ', {U'd', false, Mark::Stroke, 0}},
-    {U'Đ', {U'd', true, Mark::Stroke, 0}},
-    {U'D', {U'd', true, std::nullopt, 0}},
-    {U'5', {U'5', false, std::nullopt, 0}},
-    {U'ǹ', {U'n', false, std::nullopt, 2}},
-    {U'ặ', {U'a', false, Mark::Breve, 5}},
-    {U'Ữ', {U'u', true, Mark::Horn, 4}},
-    {U'ü', {U'u', false, std::nullopt, 0}},
-    {U'ç', {U'c', false, std::nullopt, 0}},
+    {U'Ấ', {U'a', true, Mark::Circumflex, 1}}, {U'đ', {U'd', false, Mark::Stroke, 0}},
+    {U'Đ', {U'd', true, Mark::Stroke, 0}},     {U'D', {U'd', true, std::nullopt, 0}},
+    {U'5', {U'5', false, std::nullopt, 0}},    {U'ǹ', {U'n', false, std::nullopt, 2}},
+    {U'ặ', {U'a', false, Mark::Breve, 5}},     {U'Ữ', {U'u', true, Mark::Horn, 4}},
+    {U'ü', {U'u', false, std::nullopt, 0}},    {U'ç', {U'c', false, std::nullopt, 0}},
 };
 
 class DecomposeTest : public testing::TestWithParam<DecomposeCase> {};
@@ -123,12 +117,14 @@ struct IndexCase {
 };
 
 const IndexCase INDEX_CASES[] = {
-    {U"hoa", 1, 2},     {U"thuy", 2, 3},  {U"oe", 0, 1},     {U"toan", 2, 2},
-    {U"mua", 1, 1},     {U"mưa", 1, 1},   {U"ngươi", 3, 3},  {U"khuya", 3, 3},
-    {U"oai", 1, 1},     {U"muôi", 2, 2},  {U"qua", 2, 2},    {U"quy", 2, 2},
-    {U"gi", 1, 1},      {U"giương", 3, 3}, {U"bc", std::nullopt, std::nullopt},
-    {U"thuơ", 3, 3},    {U"quyên", 3, 3}, {U"hoai", 2, 2},   {U"a", 0, 0},
-    {U"uyê", 2, 2},     {U"ăn", 0, 0},    {U"hoăc", 2, 2},   {U"aoao", 0, 0},
+    {U"hoa", 1, 2},   {U"thuy", 2, 3},   {U"oe", 0, 1},
+    {U"toan", 2, 2},  {U"mua", 1, 1},    {U"mưa", 1, 1},
+    {U"ngươi", 3, 3}, {U"khuya", 3, 3},  {U"oai", 1, 1},
+    {U"muôi", 2, 2},  {U"qua", 2, 2},    {U"quy", 2, 2},
+    {U"gi", 1, 1},    {U"giương", 3, 3}, {U"bc", std::nullopt, std::nullopt},
+    {U"thuơ", 3, 3},  {U"quyên", 3, 3},  {U"hoai", 2, 2},
+    {U"a", 0, 0},     {U"uyê", 2, 2},    {U"ăn", 0, 0},
+    {U"hoăc", 2, 2},  {U"aoao", 0, 0},
 };
 
 class ToneIndexTest : public testing::TestWithParam<IndexCase> {};
@@ -150,11 +146,11 @@ struct PlaceCase {
 };
 
 const PlaceCase PLACE_CASES[] = {
-    {U"hoa", 1, ToneStyle::Old, U"hóa"},      {U"hoa", 1, ToneStyle::New, U"hoá"},
-    {U"Hóa", 2, ToneStyle::New, U"Hoà"},      {U"hóa", 0, ToneStyle::New, U"hoa"},
-    {U"bc", 1, ToneStyle::New, U"bc"},        {U"bć", 1, ToneStyle::New, U"bc"},
-    {U"NGUOI", 2, ToneStyle::New, U"NGUÒI"},  {U"Người", 4, ToneStyle::New, U"Ngưỡi"},
-    {U"THUY", 3, ToneStyle::Old, U"THỦY"},    {U"quốc", 5, ToneStyle::Old, U"quộc"},
+    {U"hoa", 1, ToneStyle::Old, U"hóa"},     {U"hoa", 1, ToneStyle::New, U"hoá"},
+    {U"Hóa", 2, ToneStyle::New, U"Hoà"},     {U"hóa", 0, ToneStyle::New, U"hoa"},
+    {U"bc", 1, ToneStyle::New, U"bc"},       {U"bć", 1, ToneStyle::New, U"bc"},
+    {U"NGUOI", 2, ToneStyle::New, U"NGUÒI"}, {U"Người", 4, ToneStyle::New, U"Ngưỡi"},
+    {U"THUY", 3, ToneStyle::Old, U"THỦY"},   {U"quốc", 5, ToneStyle::Old, U"quộc"},
     {U"hoa", 9, ToneStyle::New, U"hoa"},
 };
 

@@ -162,7 +162,8 @@ std::variant<Args, ArgError> parse_args(const std::vector<std::string>& argv) {
   }
   if (args.check && args.self_test) return ArgError{"--check và --self-test không dùng cùng lúc"};
   if (args.import && args.export_path) return ArgError{"--import và --export không dùng cùng lúc"};
-  if (args.screenshot && args.screenshots) return ArgError{"--screenshot và --screenshots không dùng cùng lúc"};
+  if (args.screenshot && args.screenshots)
+    return ArgError{"--screenshot và --screenshots không dùng cùng lúc"};
   if (args.headless() && (args.screenshot || args.screenshots)) {
     return ArgError{"--screenshot/--screenshots không dùng cùng chế độ headless"};
   }

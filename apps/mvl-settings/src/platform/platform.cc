@@ -27,17 +27,67 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<std::string_view, 29> EXCLUDED_PREFIXES = {
-    "systemd", "dbus-daemon", "dbus-broker", "pipewire", "wireplumber", "gnome-shell", "gnome-session", "gjs",
-    "xwayland", "xorg", "ibus-", "fcitx5", "goa-", "python", "gdm", "sshd", "bash", "sh", "zsh", "fish",
-    "xdg-desktop-portal", "evolution-alarm-notify", "update-notifier", "at-spi", "snapd", "cupsd",
-    "packagekitd", "tracker-miner", "gnome-keyring"};
+constexpr std::array<std::string_view, 29> EXCLUDED_PREFIXES = {"systemd",
+                                                                "dbus-daemon",
+                                                                "dbus-broker",
+                                                                "pipewire",
+                                                                "wireplumber",
+                                                                "gnome-shell",
+                                                                "gnome-session",
+                                                                "gjs",
+                                                                "xwayland",
+                                                                "xorg",
+                                                                "ibus-",
+                                                                "fcitx5",
+                                                                "goa-",
+                                                                "python",
+                                                                "gdm",
+                                                                "sshd",
+                                                                "bash",
+                                                                "sh",
+                                                                "zsh",
+                                                                "fish",
+                                                                "xdg-desktop-portal",
+                                                                "evolution-alarm-notify",
+                                                                "update-notifier",
+                                                                "at-spi",
+                                                                "snapd",
+                                                                "cupsd",
+                                                                "packagekitd",
+                                                                "tracker-miner",
+                                                                "gnome-keyring"};
 
-constexpr std::array<std::string_view, 31> KNOWN_APPS = {
-    "chrome", "google-chrome", "google-chrome-stable", "chromium", "chromium-browser", "firefox", "firefox-esr",
-    "code", "code-insiders", "codium", "zed", "alacritty", "kitty", "wezterm", "gnome-terminal-server",
-    "konsole", "xterm", "slack", "discord", "telegram-desktop", "thunderbird", "soffice.bin", "gimp",
-    "inkscape", "krita", "obs", "vlc", "mpv", "steam", "lutris", "java"};
+constexpr std::array<std::string_view, 31> KNOWN_APPS = {"chrome",
+                                                         "google-chrome",
+                                                         "google-chrome-stable",
+                                                         "chromium",
+                                                         "chromium-browser",
+                                                         "firefox",
+                                                         "firefox-esr",
+                                                         "code",
+                                                         "code-insiders",
+                                                         "codium",
+                                                         "zed",
+                                                         "alacritty",
+                                                         "kitty",
+                                                         "wezterm",
+                                                         "gnome-terminal-server",
+                                                         "konsole",
+                                                         "xterm",
+                                                         "slack",
+                                                         "discord",
+                                                         "telegram-desktop",
+                                                         "thunderbird",
+                                                         "soffice.bin",
+                                                         "gimp",
+                                                         "inkscape",
+                                                         "krita",
+                                                         "obs",
+                                                         "vlc",
+                                                         "mpv",
+                                                         "steam",
+                                                         "lutris",
+                                                         "java"};
 
 std::string ascii_lower(std::string s) {
   for (char& c : s) {
@@ -60,7 +110,9 @@ std::optional<std::string> read_file(const fs::path& path) {
   return text;
 }
 
-std::string trim_white(std::string_view s) { return unicode::encode_utf8(unicode::trim(unicode::decode_utf8(s))); }
+std::string trim_white(std::string_view s) {
+  return unicode::encode_utf8(unicode::trim(unicode::decode_utf8(s)));
+}
 
 std::string strip_quotes(std::string_view s) {
   while (!s.empty() && (s.front() == '"' || s.front() == '\'')) s.remove_prefix(1);
@@ -260,8 +312,7 @@ std::error_code open_path(const fs::path& path) {
   // The opener runs on its own; a detached waiter only reaps it so it leaves no zombie.
   std::thread([pid] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   }).detach();
   return {};
 }

@@ -11,7 +11,7 @@
 namespace config_document {
 
 struct Change {
-  std::string path;                     // e.g. "macros.vn", or "(root)"
+  std::string path;                      // e.g. "macros.vn", or "(root)"
   std::optional<nlohmann::json> before;  // none when only on the imported side
   std::optional<nlohmann::json> after;   // none when only on the current side
 };

@@ -29,11 +29,11 @@ enum class OptionGroup : std::uint8_t { Typing = 0, Macro = 1, Apps = 2, Output 
 
 // A candidate file read but not yet applied.
 struct ImportPreview {
-  mvl_engine::Config config;     // without "app_profiles"
-  std::vector<Change> changes;   // current effective configuration → imported one
-  std::vector<Issue> issues;     // validation of the imported draft
-  nlohmann::json object;         // the imported top-level object, whole
-  std::size_t bytes = 0;         // length of the imported text, byte-order mark included
+  mvl_engine::Config config;    // without "app_profiles"
+  std::vector<Change> changes;  // current effective configuration → imported one
+  std::vector<Issue> issues;    // validation of the imported draft
+  nlohmann::json object;        // the imported top-level object, whole
+  std::size_t bytes = 0;        // length of the imported text, byte-order mark included
 };
 
 struct ConfigDocument {

@@ -155,9 +155,7 @@ std::optional<AppProfile> ConfigDocument::profile(std::string_view id) const {
 std::string ConfigDocument::pretty_effective_json() const {
   try {
     return draft.effective_config(presets).to_json(mvl_engine::JsonStyle::Pretty);
-  } catch (const std::exception&) {
-    return "{}";
-  }
+  } catch (const std::exception&) { return "{}"; }
 }
 
 Result<ImportPreview> ConfigDocument::preview_import(std::string_view bytes) const {
@@ -198,8 +196,7 @@ json ConfigDocument::map_for(FieldId id) const {
     case FieldId::AppProfiles:
       for (const auto& [k, v] : draft.profiles) out[k] = v.to_json();
       break;
-    default:
-      break;
+    default: break;
   }
   return out;
 }

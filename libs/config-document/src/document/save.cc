@@ -172,11 +172,8 @@ Result<std::optional<SaveOutcome>> ConfigDocument::save() {
           merged[entry] = em->written;
           changed = true;
           break;
-        case Outcome::Omit:
-          break;
-        case Outcome::OmitChange:
-          changed = true;
-          break;
+        case Outcome::Omit: break;
+        case Outcome::OmitChange: changed = true; break;
         case Outcome::Conflict:
           conflicts.push_back(k + "." + entry);
           conflicted = true;
@@ -184,8 +181,7 @@ Result<std::optional<SaveOutcome>> ConfigDocument::save() {
       }
     }
     if (conflicted) continue;
-    bool same_as_disk = merged.size() == d.size() &&
-                        std::all_of(d.begin(), d.end(), [&](const auto& kv) {
+    bool same_as_disk = merged.size() == d.size() && std::all_of(d.begin(), d.end(), [&](const auto& kv) {
                           auto it = merged.find(kv.first);
                           return it != merged.end() && json_equal(*it, kv.second.written);
                         });

@@ -14,9 +14,9 @@ using mvl_engine::normalize_app_id;
 
 constexpr std::array<std::string_view, 4> INPUT_METHODS = {"telex", "simple_telex", "vni", "viqr"};
 constexpr std::array<std::string_view, 16> CHARSETS = {
-    "unicode", "unicode_nfd", "tcvn3", "vni_windows", "cp1258", "viscii", "vps", "bkhcm1",
-    "bkhcm2", "vietware_x", "vietware_full", "ncr_decimal", "ncr_hex", "cstring_decimal",
-    "cstring_hex", "viqr"};
+    "unicode", "unicode_nfd",     "tcvn3",       "vni_windows", "cp1258",        "viscii",
+    "vps",     "bkhcm1",          "bkhcm2",      "vietware_x",  "vietware_full", "ncr_decimal",
+    "ncr_hex", "cstring_decimal", "cstring_hex", "viqr"};
 constexpr std::uint32_t SUPPORTED_SCHEMA = 1;
 constexpr std::size_t MACRO_KEY_MAX = 80;
 constexpr std::uint32_t BACKSPACE_DELAY_MAX = 2000;
@@ -136,10 +136,12 @@ std::vector<Issue> validate(const Draft& draft, const mvl_engine::AppProfileMap&
           "App " + in_quotes(id) + " có bảng mã không hợp lệ: " + in_quotes(*profile.charset) + ".");
     }
     if (profile.backspace_delay_ms > BACKSPACE_DELAY_MAX) {
-      add(out, Severity::Error, FieldId::AppProfiles, "App " + in_quotes(id) + ": backspace delay tối đa 2000 ms.");
+      add(out, Severity::Error, FieldId::AppProfiles,
+          "App " + in_quotes(id) + ": backspace delay tối đa 2000 ms.");
     }
     if (profile.delay_per_char_ms > CHAR_DELAY_MAX) {
-      add(out, Severity::Error, FieldId::AppProfiles, "App " + in_quotes(id) + ": delay mỗi ký tự tối đa 500 ms.");
+      add(out, Severity::Error, FieldId::AppProfiles,
+          "App " + in_quotes(id) + ": delay mỗi ký tự tối đa 500 ms.");
     }
   }
 
@@ -148,7 +150,8 @@ std::vector<Issue> validate(const Draft& draft, const mvl_engine::AppProfileMap&
     bool profiled = draft.profiles.count(id) != 0;
     bool excluded = std::find(c.excluded_apps.begin(), c.excluded_apps.end(), id) != c.excluded_apps.end();
     if (!profiled && !excluded) {
-      add(out, Severity::Info, FieldId::AppModes, in_quotes(id) + " đang có trạng thái Việt/Anh được adapter ghi nhớ.");
+      add(out, Severity::Info, FieldId::AppModes,
+          in_quotes(id) + " đang có trạng thái Việt/Anh được adapter ghi nhớ.");
     }
   }
   return out;
@@ -171,10 +174,12 @@ std::vector<Issue> validate_macro_rows(const std::vector<MacroRow>& rows) {
           "Macro " + in_quotes(shown_key) + " bị trùng (không phân biệt hoa/thường).");
     }
     if (row.value.empty()) {
-      add(out, Severity::Warning, FieldId::Macros, "Macro " + in_quotes(shown_key) + " thay thế bằng chuỗi rỗng.");
+      add(out, Severity::Warning, FieldId::Macros,
+          "Macro " + in_quotes(shown_key) + " thay thế bằng chuỗi rỗng.");
     }
     if (trimmed.size() > MACRO_KEY_MAX) {
-      add(out, Severity::Warning, FieldId::Macros, "Macro key " + in_quotes(shown_key) + " dài hơn 80 ký tự.");
+      add(out, Severity::Warning, FieldId::Macros,
+          "Macro key " + in_quotes(shown_key) + " dài hơn 80 ký tự.");
     }
   }
   return out;

@@ -40,8 +40,8 @@ TEST(DraftFromConfig, KeepsProfilesThatRead) {
 }
 
 TEST(DraftFromConfig, NoProfilesWithoutAnObject) {
-  for (const char* text : {R"({"app_profiles": null})", R"({"app_profiles": []})",
-                           R"({"app_profiles": "x"})", R"({})"}) {
+  for (const char* text :
+       {R"({"app_profiles": null})", R"({"app_profiles": []})", R"({"app_profiles": "x"})", R"({})"}) {
     SCOPED_TRACE(text);
     auto draft = Draft::from_config(Config::defaults(), json::parse(text));
     EXPECT_TRUE(draft.profiles.empty());

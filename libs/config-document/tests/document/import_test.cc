@@ -89,7 +89,8 @@ TEST(PreviewImport, FailuresLeaveTheDocument) {
     EXPECT_FALSE(doc.is_dirty());
   }
   auto schema = doc.preview_import(R"({"spell_check": 1})");
-  EXPECT_EQ(schema.error().display(), "Config không khớp schema: invalid type: integer `1`, expected a boolean");
+  EXPECT_EQ(schema.error().display(),
+            "Config không khớp schema: invalid type: integer `1`, expected a boolean");
 }
 
 TEST(ApplyImport, SaveWritesTheImportedObject) {

@@ -64,11 +64,13 @@ TEST_F(Save, MissingFileIsCreatedWithTheSchemaVersion) {
 }
 
 TEST_F(Save, BothSidesKeptWhereTheyDoNotConflict) {
-  auto doc = load(R"({"spell_check": true, "input_method": "telex", "macros": {"a": "x"}, "future_key": {"z": 1}})");
+  auto doc =
+      load(R"({"spell_check": true, "input_method": "telex", "macros": {"a": "x"}, "future_key": {"z": 1}})");
   doc.draft.config.spell_check = false;
   doc.draft.mark(FieldId::SpellCheck);
   doc.set_macros({{"a", "x"}, {"btw", "by the way"}});
-  other_writes(json::parse(R"({"spell_check": true, "input_method": "vni", "macros": {"a": "x", "ko": "không"},
+  other_writes(
+      json::parse(R"({"spell_check": true, "input_method": "vni", "macros": {"a": "x", "ko": "không"},
                                "future_key": {"z": 1}, "other_tool": true})"));
   auto r = doc.save();
   ASSERT_TRUE(r.ok()) << r.error().display();

@@ -65,7 +65,8 @@ const std::vector<ValidateCase>& validate_cases() {
        {{"File dùng schema 3 (bản này hỗ trợ 1). Field lạ sẽ được giữ nguyên.", W, FieldId::SchemaVersion}}},
       {"macros off",
        [](Draft& d) { d.config.macro_enabled = false; },
-       {{"Backspace hoàn tác macro đang bật nhưng Macro đang tắt; engine sẽ bỏ qua.", W, FieldId::MacroUndo}}},
+       {{"Backspace hoàn tác macro đang bật nhưng Macro đang tắt; engine sẽ bỏ qua.", W,
+         FieldId::MacroUndo}}},
       {"macros off with every option",
        [](Draft& d) {
          d.config.macro_enabled = false;
@@ -75,7 +76,9 @@ const std::vector<ValidateCase>& validate_cases() {
         {"Backspace hoàn tác macro đang bật nhưng Macro đang tắt; engine sẽ bỏ qua.", W, FieldId::MacroUndo},
         {"Macro khi tắt tiếng Việt đang bật nhưng Macro đang tắt; engine sẽ bỏ qua.", W,
          FieldId::MacroInOffMode}}},
-      {"macro key of spaces", [](Draft& d) { d.config.macros["   "] = "x"; }, {{"Macro có key rỗng.", E, FieldId::Macros}}},
+      {"macro key of spaces",
+       [](Draft& d) { d.config.macros["   "] = "x"; },
+       {{"Macro có key rỗng.", E, FieldId::Macros}}},
       {"macro key with space, capital, empty expansion",
        [](Draft& d) { d.config.macros[" ĐI"] = ""; },
        {{"Macro “ ĐI” có khoảng trắng ở đầu/cuối.", W, FieldId::Macros},
@@ -93,11 +96,15 @@ const std::vector<ValidateCase>& validate_cases() {
        },
        {}},
       {"excluded Firefox then firefox",
-       [](Draft& d) { d.config.excluded_apps = {"Firefox", "firefox"}; },
+       [](Draft& d) {
+         d.config.excluded_apps = {"Firefox", "firefox"};
+       },
        {{"Nên dùng app id chuẩn hoá “firefox” thay cho “Firefox”.", W, FieldId::ExcludedApps},
         {"App “firefox” bị loại trừ trùng.", W, FieldId::ExcludedApps}}},
       {"two empty excluded entries",
-       [](Draft& d) { d.config.excluded_apps = {"", " "}; },
+       [](Draft& d) {
+         d.config.excluded_apps = {"", " "};
+       },
        {{"App bị loại trừ có tên rỗng.", E, FieldId::ExcludedApps},
         {"App bị loại trừ có tên rỗng.", E, FieldId::ExcludedApps},
         {"App “ ” bị loại trừ trùng.", W, FieldId::ExcludedApps}}},
@@ -138,7 +145,9 @@ const std::vector<ValidateCase>& validate_cases() {
          d.profiles["kate"] = p;
        },
        {}},
-      {"empty profile id", [](Draft& d) { d.profiles[""] = AppProfile{}; }, {{"App profile có tên rỗng.", E, FieldId::AppProfiles}}},
+      {"empty profile id",
+       [](Draft& d) { d.profiles[""] = AppProfile{}; },
+       {{"App profile có tên rỗng.", E, FieldId::AppProfiles}}},
       {"remembered mode",
        [](Draft& d) { d.config.app_modes["gedit"] = true; },
        {{"“gedit” đang có trạng thái Việt/Anh được adapter ghi nhớ.", I, FieldId::AppModes}}},
@@ -193,7 +202,8 @@ TEST(ValidateMacroRows, Findings) {
       {{{"", "x"}}, {{"Dòng macro 1 có key rỗng.", E, FieldId::Macros}}},
       {{{"ok", "x"}, {"  ", ""}}, {{"Dòng macro 2 có key rỗng.", E, FieldId::Macros}}},
       {{{" a ", ""}}, {{"Macro “a” thay thế bằng chuỗi rỗng.", W, FieldId::Macros}}},
-      {{{"ĐI", "x"}, {"đi", "y"}}, {{"Macro “đi” bị trùng (không phân biệt hoa/thường).", E, FieldId::Macros}}},
+      {{{"ĐI", "x"}, {"đi", "y"}},
+       {{"Macro “đi” bị trùng (không phân biệt hoa/thường).", E, FieldId::Macros}}},
       {{{std::string(81, 'k'), "x"}},
        {{"Macro key “" + std::string(81, 'k') + "” dài hơn 80 ký tự.", W, FieldId::Macros}}},
       {{{std::string(80, 'k'), "x"}}, {}},

@@ -69,10 +69,10 @@ struct AdapterAction {
 
 // What the front end knows about the field.
 struct FieldContext {
-  std::string before_text;                       // text before the caret; may be empty
-  std::optional<SurroundingField> surrounding;   // when the host offers it
-  std::uint8_t field_kind = 0;                   // 1, 2 and 3 turn input off
-  bool trusted = false;                          // before_text really ends at the caret
+  std::string before_text;                      // text before the caret; may be empty
+  std::optional<SurroundingField> surrounding;  // when the host offers it
+  std::uint8_t field_kind = 0;                  // 1, 2 and 3 turn input off
+  bool trusted = false;                         // before_text really ends at the caret
 };
 
 // Plan kinds; numbered differently from the C action kinds (there 2 is replace).
@@ -115,8 +115,8 @@ inline constexpr std::array<ReasonInfo, 12> PLAN_REASONS = {{
 
 // Fields a kind does not use are 0, false or empty.
 struct AdapterPlan {
-  std::string text;           // preedit, commit or insert text
-  std::string_view reason;    // one of PLAN_REASONS; static storage
+  std::string text;         // preedit, commit or insert text
+  std::string_view reason;  // one of PLAN_REASONS; static storage
   PlanKind kind = PlanKind::Pass;
   std::uint32_t cursor_utf16 = 0;  // preedit
   std::uint32_t delete_utf16 = 0;  // replace: units to delete before the caret

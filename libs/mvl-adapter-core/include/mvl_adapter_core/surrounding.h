@@ -30,7 +30,7 @@ struct SurroundingField {
 
 // A deletion confirmed by check_replace.
 struct CheckedReplace {
-  std::string text;             // the text that will be deleted
+  std::string text;  // the text that will be deleted
   std::size_t delete_utf16 = 0;
   std::size_t delete_chars = 0;
   friend bool operator==(const CheckedReplace&, const CheckedReplace&) = default;

@@ -15,9 +15,7 @@ namespace mvl_core::charset {
 // Hash and equality that let a std::u32string key be looked up by a view.
 struct U32Hash {
   using is_transparent = void;
-  std::size_t operator()(std::u32string_view s) const noexcept {
-    return std::hash<std::u32string_view>{}(s);
-  }
+  std::size_t operator()(std::u32string_view s) const noexcept { return std::hash<std::u32string_view>{}(s); }
 };
 struct U32Equal {
   using is_transparent = void;

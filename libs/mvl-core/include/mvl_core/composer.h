@@ -21,8 +21,7 @@ using rules::InputMethodSpec;
 inline constexpr std::size_t MAX_KEYS = 24;
 
 // Applies one key (as typed, case included) to the state.
-void step(WordState& state, char32_t key, const InputMethodSpec& spec,
-          const TransformOptions& options);
+void step(WordState& state, char32_t key, const InputMethodSpec& spec, const TransformOptions& options);
 
 // The word written with VNI digits standing for themselves: a doubled digit
 // types that digit once ("a11" is "a1"), and a word ending in two or more of
@@ -34,8 +33,7 @@ class Composer {
  public:
   // `spec` must outlive the composer (the four tables are program constants).
   Composer(const InputMethodSpec& spec, TransformOptions options);
-  static Composer with_raw(const InputMethodSpec& spec, TransformOptions options,
-                           std::u32string_view keys);
+  static Composer with_raw(const InputMethodSpec& spec, TransformOptions options, std::u32string_view keys);
 
   void push(char32_t key);
   // Takes the last key back; does nothing without keys.

@@ -22,7 +22,6 @@ extern const std::array<EmojiRow, 68> EMOJIS;
 // diacritics, lower-cased), best first: names starting with the query, then
 // shorter names. An empty query gives the first rows in table order. At most
 // `limit` results; the texts point into EMOJIS (static).
-std::vector<std::pair<std::string_view, std::string_view>> search(std::string_view query,
-                                                                  std::size_t limit);
+std::vector<std::pair<std::string_view, std::string_view>> search(std::string_view query, std::size_t limit);
 
 }  // namespace mvl_core::emoji

@@ -107,10 +107,10 @@ struct WordState {
   std::optional<char32_t> last_key;    // lower-cased
   std::optional<char32_t> cancel_key;  // lower-cased key of the latest cancellation
   KeySet cancelled_keys;               // mark keys that now stand as plain letters
-  bool cancelled = false;    // a repeated key cancelled its own effect
-  bool literal = false;      // every further key is a plain letter
-  bool transformed = false;  // a key set a tone, placed a mark or typed a whole letter
-  bool bare_stroke = false;  // a d was stroked with no vowel beside it
+  bool cancelled = false;              // a repeated key cancelled its own effect
+  bool literal = false;                // every further key is a plain letter
+  bool transformed = false;            // a key set a tone, placed a mark or typed a whole letter
+  bool bare_stroke = false;            // a d was stroked with no vowel beside it
   std::size_t bare_stroke_at = 0;
 };
 
@@ -147,7 +147,7 @@ vi_syllable::Validity status(std::span<const Letter> letters, std::uint8_t tone,
 
 // The text of the word, judged with check_final when `final` is set (the word
 // has ended) and check_with otherwise, with the raw-key restore decision.
-TransformResult result(const WordState& state, std::u32string_view keys,
-                       const TransformOptions& options, bool final);
+TransformResult result(const WordState& state, std::u32string_view keys, const TransformOptions& options,
+                       bool final);
 
 }  // namespace mvl_core::transform

@@ -55,8 +55,8 @@ class ByteForm {
 
   std::array<Bytes, LOW_END> low_{};
   std::array<Bytes, VIET_END - VIET_BEGIN> viet_{};
-  std::array<Utf8, 256> single_{};             // a byte on its own
-  std::array<std::uint8_t, 256> pair_slot_{};  // 1 + index into pairs_, 0 when no code of 2 bytes
+  std::array<Utf8, 256> single_{};                // a byte on its own
+  std::array<std::uint8_t, 256> pair_slot_{};     // 1 + index into pairs_, 0 when no code of 2 bytes
   std::vector<std::array<char32_t, 256>> pairs_;  // second byte -> letter, 0 when none
 };
 

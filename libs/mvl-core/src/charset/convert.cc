@@ -126,9 +126,8 @@ std::string decode_key(std::string_view text, std::string_view key) {
 
 // Preference among decodings that score the same.
 constexpr std::string_view DETECT_RANK[] = {
-    "tcvn3",       "vni_windows",     "viscii", "vps",  "bkhcm1",  "bkhcm2",
-    "vietware_x",  "vietware_full",   "cp1258", "viqr", "ncr_hex", "ncr_decimal",
-    "cstring_hex", "cstring_decimal",
+    "tcvn3",         "vni_windows", "viscii", "vps",     "bkhcm1",      "bkhcm2",      "vietware_x",
+    "vietware_full", "cp1258",      "viqr",   "ncr_hex", "ncr_decimal", "cstring_hex", "cstring_decimal",
 };
 
 std::size_t detect_rank(std::string_view key) {

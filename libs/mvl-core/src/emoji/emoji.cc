@@ -84,20 +84,16 @@ const std::array<EmojiRow, 68> EMOJIS = {{
 namespace {
 
 // Without diacritics and lower-cased: how queries and row texts are compared.
-std::string fold(std::string_view text) {
-  return unicode::to_lower(charset::remove_diacritics(text));
-}
+std::string fold(std::string_view text) { return unicode::to_lower(charset::remove_diacritics(text)); }
 
 std::size_t char_count(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char b) {
-    return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; }));
 }
 
 }  // namespace
 
-std::vector<std::pair<std::string_view, std::string_view>> search(std::string_view query,
-                                                                  std::size_t limit) {
+std::vector<std::pair<std::string_view, std::string_view>> search(std::string_view query, std::size_t limit) {
   std::vector<std::pair<std::string_view, std::string_view>> out;
   std::string q = fold(unicode::encode_utf8(unicode::trim(unicode::decode_utf8(query))));
   if (q.empty()) {

@@ -53,16 +53,14 @@ class Candidates {
   std::size_t size_ = 0;
 };
 
-Candidate single(std::size_t i, Mark m) {
-  return {1, {static_cast<std::uint8_t>(i), 0}, {m, NO_MARK}};
-}
+Candidate single(std::size_t i, Mark m) { return {1, {static_cast<std::uint8_t>(i), 0}, {m, NO_MARK}}; }
 
 bool is_in(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
 
 // Pair candidates in the order found, then single ones by letter index, the
 // rightmost first (stable for equal indices).
-void build_candidates(std::span<const rules::MarkRule> rules, const Letters& letters,
-                      std::size_t onset, std::size_t end, Candidates& out) {
+void build_candidates(std::span<const rules::MarkRule> rules, const Letters& letters, std::size_t onset,
+                      std::size_t end, Candidates& out) {
   std::size_t n = letters.size();
   std::array<Candidate, 4 * Letters::CAPACITY> singles;
   std::size_t n_singles = 0;
@@ -191,8 +189,7 @@ bool apply_mark(WordState& s, char32_t key, char32_t k, std::span<const rules::M
   }
   if (held == nullptr) return false;
 
-  if (held->count == 2 && letters[held->index[0]].soft_horn &&
-      held->index[1] + 1u == letters.size()) {
+  if (held->count == 2 && letters[held->index[0]].soft_horn && held->index[1] + 1u == letters.size()) {
     letters[held->index[0]].soft_horn = false;
     return true;
   }
@@ -230,8 +227,8 @@ void step(WordState& s, char32_t key, const InputMethodSpec& spec, const Transfo
   detail::WordText text = detail::toneless_text(s.letters);
   detail::Span span = detail::parse_span(text.view());
   const std::size_t n = s.letters.size();
-  const bool has_vowel = span.cluster_end > span.onset_len ||
-                         (n == 2 && s.letters[0].base == U'q' && s.letters[1].base == U'u');
+  const bool has_vowel =
+      span.cluster_end > span.onset_len || (n == 2 && s.letters[0].base == U'q' && s.letters[1].base == U'u');
 
   if (opt.quick_telex && n == 1 && !s.transformed && quick_pair(s, key, k)) return;
 
@@ -263,9 +260,7 @@ void step(WordState& s, char32_t key, const InputMethodSpec& spec, const Transfo
     }
     if (s.transformed) {
       for (Letter& l : s.letters) {
-        if (l.mark == Mark::Circumflex || l.mark == Mark::Breve || l.mark == Mark::Horn) {
-          l.mark = NO_MARK;
-        }
+        if (l.mark == Mark::Circumflex || l.mark == Mark::Breve || l.mark == Mark::Horn) { l.mark = NO_MARK; }
       }
       return;
     }
@@ -338,15 +333,13 @@ std::optional<std::u32string> vni_literal(std::u32string_view keys, bool digits_
   return std::nullopt;
 }
 
-Composer::Composer(const InputMethodSpec& spec, TransformOptions options)
-    : spec_(&spec), options_(options) {
+Composer::Composer(const InputMethodSpec& spec, TransformOptions options) : spec_(&spec), options_(options) {
   keys_.reserve(MAX_KEYS + 1);
   states_.reserve(MAX_KEYS + 1);
   states_.emplace_back();
 }
 
-Composer Composer::with_raw(const InputMethodSpec& spec, TransformOptions options,
-                            std::u32string_view keys) {
+Composer Composer::with_raw(const InputMethodSpec& spec, TransformOptions options, std::u32string_view keys) {
   Composer c(spec, options);
   for (char32_t k : keys) c.push(k);
   return c;

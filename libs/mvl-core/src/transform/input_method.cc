@@ -11,8 +11,7 @@ constexpr ToneKey TELEX_TONES[] = {{U's', 1}, {U'f', 2}, {U'r', 3}, {U'x', 4}, {
 constexpr MarkRule TELEX_A[] = {{U"a", Mark::Circumflex}};
 constexpr MarkRule TELEX_E[] = {{U"e", Mark::Circumflex}};
 constexpr MarkRule TELEX_O[] = {{U"o", Mark::Circumflex}};
-constexpr MarkRule TELEX_W[] = {
-    {U"uo", Mark::Horn, true}, {U"uo", Mark::Horn}, {U"a", Mark::Breve}};
+constexpr MarkRule TELEX_W[] = {{U"uo", Mark::Horn, true}, {U"uo", Mark::Horn}, {U"a", Mark::Breve}};
 constexpr MarkRule STROKE_D[] = {{U"d", Mark::Stroke}};
 constexpr MarkKey TELEX_MARKS[] = {
     {U'a', TELEX_A}, {U'e', TELEX_E}, {U'o', TELEX_O}, {U'w', TELEX_W}, {U'd', STROKE_D}};
@@ -23,12 +22,10 @@ constexpr ToneKey VNI_TONES[] = {{U'1', 1}, {U'2', 2}, {U'3', 3}, {U'4', 4}, {U'
 constexpr MarkRule CIRCUMFLEX_AEO[] = {{U"aeo", Mark::Circumflex}};
 constexpr MarkRule HORN_UO[] = {{U"uo", Mark::Horn, true}, {U"uo", Mark::Horn}};
 constexpr MarkRule BREVE_A[] = {{U"a", Mark::Breve}};
-constexpr MarkKey VNI_MARKS[] = {
-    {U'6', CIRCUMFLEX_AEO}, {U'7', HORN_UO}, {U'8', BREVE_A}, {U'9', STROKE_D}};
+constexpr MarkKey VNI_MARKS[] = {{U'6', CIRCUMFLEX_AEO}, {U'7', HORN_UO}, {U'8', BREVE_A}, {U'9', STROKE_D}};
 
 constexpr ToneKey VIQR_TONES[] = {{U'\'', 1}, {U'`', 2}, {U'?', 3}, {U'~', 4}, {U'.', 5}};
-constexpr MarkKey VIQR_MARKS[] = {
-    {U'^', CIRCUMFLEX_AEO}, {U'(', BREVE_A}, {U'+', HORN_UO}, {U'd', STROKE_D}};
+constexpr MarkKey VIQR_MARKS[] = {{U'^', CIRCUMFLEX_AEO}, {U'(', BREVE_A}, {U'+', HORN_UO}, {U'd', STROKE_D}};
 
 char32_t lower(char32_t key) { return unicode::to_lower_single(key); }
 
@@ -36,8 +33,7 @@ bool is_ascii_letter(char32_t c) { return c >= U'a' && c <= U'z'; }
 
 }  // namespace
 
-const InputMethodSpec TELEX{"telex", TELEX_TONES, TELEX_MARKS, TELEX_STANDALONE, TELEX_INSERT,
-                            U'z', false};
+const InputMethodSpec TELEX{"telex", TELEX_TONES, TELEX_MARKS, TELEX_STANDALONE, TELEX_INSERT, U'z', false};
 const InputMethodSpec SIMPLE_TELEX{"simple_telex", TELEX_TONES, TELEX_MARKS, {}, {}, U'z', false};
 const InputMethodSpec VNI{"vni", VNI_TONES, VNI_MARKS, {}, {}, U'0', true};
 const InputMethodSpec VIQR{"viqr", VIQR_TONES, VIQR_MARKS, {}, {}, U'0', false};

@@ -30,8 +30,7 @@ struct ComposeTable {
     }
   }
   static std::size_t index(char32_t base, Mark mark, std::uint8_t tone, bool upper) {
-    return (((base - U'a') * MARKS + static_cast<std::size_t>(mark)) * TONES + tone) * 2 +
-           (upper ? 1 : 0);
+    return (((base - U'a') * MARKS + static_cast<std::size_t>(mark)) * TONES + tone) * 2 + (upper ? 1 : 0);
   }
 };
 
@@ -54,8 +53,8 @@ Span parse_span(std::u32string_view word) {
   std::size_t end = onset_len;
   while (end < word.size() && is_vowel(word[end])) ++end;
   const std::u32string_view onset = word.substr(0, onset_len);
-  bool soft = onset.empty() || onset == U"c" || onset == U"h" || onset == U"k" ||
-              onset == U"kh" || onset == U"qu" || onset == U"th";
+  bool soft = onset.empty() || onset == U"c" || onset == U"h" || onset == U"k" || onset == U"kh" ||
+              onset == U"qu" || onset == U"th";
   return {onset_len, end, soft};
 }
 

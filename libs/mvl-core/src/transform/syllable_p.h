@@ -21,11 +21,19 @@ using vi_syllable::Validity;
 
 inline bool is_vowel(char32_t c) {
   switch (c) {
-    case U'a': case U'ă': case U'â': case U'e': case U'ê': case U'i':
-    case U'o': case U'ô': case U'ơ': case U'u': case U'ư': case U'y':
-      return true;
-    default:
-      return false;
+    case U'a':
+    case U'ă':
+    case U'â':
+    case U'e':
+    case U'ê':
+    case U'i':
+    case U'o':
+    case U'ô':
+    case U'ơ':
+    case U'u':
+    case U'ư':
+    case U'y': return true;
+    default: return false;
   }
 }
 

@@ -21,12 +21,10 @@ namespace detail {
 void display_into(std::span<const Letter> letters, DisplayBuffer& out) {
   std::size_t n = letters.size() < out.buf.size() ? letters.size() : out.buf.size();
   out.size = n;
-  for (std::size_t i = 0; i < n; ++i) {
-    out.buf[i] = {letters[i].base, letters[i].mark, letters[i].upper};
-  }
+  for (std::size_t i = 0; i < n; ++i) { out.buf[i] = {letters[i].base, letters[i].mark, letters[i].upper}; }
   for (std::size_t i = 1; i < n; ++i) {
-    if (out.buf[i - 1].base == U'u' && out.buf[i - 1].mark == Mark::Horn &&
-        out.buf[i].base == U'o' && out.buf[i].mark == NO_MARK) {
+    if (out.buf[i - 1].base == U'u' && out.buf[i - 1].mark == Mark::Horn && out.buf[i].base == U'o' &&
+        out.buf[i].mark == NO_MARK) {
       out.buf[i].mark = Mark::Horn;
     }
   }
@@ -100,8 +98,8 @@ bool doubled_in(std::u32string_view keys, char32_t key) {
 
 }  // namespace
 
-TransformResult result(const WordState& state, std::u32string_view keys,
-                       const TransformOptions& options, bool final) {
+TransformResult result(const WordState& state, std::u32string_view keys, const TransformOptions& options,
+                       bool final) {
   const Letters& letters = state.letters;
   detail::DisplayBuffer d;
   detail::display_into(letters, d);

@@ -33,10 +33,17 @@ struct AppProfile {
   std::optional<std::string> charset;
 
   // The JSON keys in declaration order (also the order of the array form).
-  static constexpr std::array<std::string_view, 11> KEYS = {
-      "output_mode", "backspace_delay_ms", "delay_per_char_ms", "wait_ack",
-      "edit_previous_word", "restore_after_space", "vietnamese", "input_method",
-      "tone_style", "spell_check", "charset"};
+  static constexpr std::array<std::string_view, 11> KEYS = {"output_mode",
+                                                            "backspace_delay_ms",
+                                                            "delay_per_char_ms",
+                                                            "wait_ack",
+                                                            "edit_previous_word",
+                                                            "restore_after_space",
+                                                            "vietnamese",
+                                                            "input_method",
+                                                            "tone_style",
+                                                            "spell_check",
+                                                            "charset"};
 
   // Reads a map from application id to profile from JSON text. A repeated id
   // keeps its later profile; a repeated key inside one profile fails.

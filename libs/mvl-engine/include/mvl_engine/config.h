@@ -30,8 +30,8 @@ struct Config {
   bool macro_in_off_mode = false;
   std::map<std::string, std::string> macros;  // abbreviation -> expansion
   bool auto_capitalize = false;
-  std::vector<std::string> excluded_apps;     // compared after normalize_app_id
-  std::map<std::string, bool> app_modes;      // remembered Vietnamese (true) / English per id
+  std::vector<std::string> excluded_apps;  // compared after normalize_app_id
+  std::map<std::string, bool> app_modes;   // remembered Vietnamese (true) / English per id
   bool default_vietnamese = true;
   bool edit_previous_word = true;
   AppProfileMap app_profiles = default_app_profiles();
@@ -42,11 +42,12 @@ struct Config {
 
   // The JSON keys in declaration order (also the order of the array form).
   static constexpr std::array<std::string_view, 22> KEYS = {
-      "input_method", "tone_style", "spell_check", "w_as_u", "bracket_keys",
-      "quick_telex", "allow_coda_k", "macro_enabled", "macro_digits", "macro_undo",
-      "macro_in_off_mode", "macros", "auto_capitalize", "excluded_apps", "app_modes",
-      "default_vietnamese", "edit_previous_word", "app_profiles",
-      "restore_after_space", "smart_caps", "unicode_form", "schema_version"};
+      "input_method",       "tone_style",    "spell_check",         "w_as_u",
+      "bracket_keys",       "quick_telex",   "allow_coda_k",        "macro_enabled",
+      "macro_digits",       "macro_undo",    "macro_in_off_mode",   "macros",
+      "auto_capitalize",    "excluded_apps", "app_modes",           "default_vietnamese",
+      "edit_previous_word", "app_profiles",  "restore_after_space", "smart_caps",
+      "unicode_form",       "schema_version"};
 
   // Every key at its default; "app_profiles" holds the built-in profiles.
   // Same as a default-constructed Config.

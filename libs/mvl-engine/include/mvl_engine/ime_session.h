@@ -17,7 +17,6 @@
 #include "mvl_engine/key.h"
 #include "mvl_engine/session_ports.h"
 
-
 namespace mvl_engine {
 
 // Kind of the focused field: 1, 2 and 3 turn the input method off for the
@@ -104,9 +103,7 @@ class ImeSession {
   std::optional<Action> phrase_macro(const std::u32string& final_text, std::optional<char32_t> sep);
   Action finish(const std::u32string& final_text, std::optional<char32_t> sep, bool from_word_end);
   std::optional<std::u32string> macro_text(std::u32string_view typed, std::u32string_view abbrev) const;
-  std::optional<std::u32string> macro_of(std::u32string_view text) const {
-    return macro_text(text, text);
-  }
+  std::optional<std::u32string> macro_of(std::u32string_view text) const { return macro_text(text, text); }
   void append_tail(std::u32string_view text);
 
   // Backspace and dispatch.

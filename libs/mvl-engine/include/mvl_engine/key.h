@@ -11,8 +11,22 @@ namespace mvl_engine {
 class Key {
  public:
   enum class Kind : std::uint8_t {
-    Char, Backspace, Enter, Escape, Tab, Left, Right, Up, Down, Home, End,
-    Delete, PageUp, PageDown, Modifier, Other,
+    Char,
+    Backspace,
+    Enter,
+    Escape,
+    Tab,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Delete,
+    PageUp,
+    PageDown,
+    Modifier,
+    Other,
   };
 
   constexpr Key() : Key(Kind::Other) {}

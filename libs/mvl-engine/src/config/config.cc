@@ -17,12 +17,12 @@ struct Flag {
   bool Config::*member;
 };
 constexpr Flag FLAGS[] = {
-    {2, &Config::spell_check},         {3, &Config::w_as_u},
-    {4, &Config::bracket_keys},        {5, &Config::quick_telex},
-    {6, &Config::allow_coda_k},        {7, &Config::macro_enabled},
-    {8, &Config::macro_digits},        {9, &Config::macro_undo},
-    {10, &Config::macro_in_off_mode},  {12, &Config::auto_capitalize},
-    {15, &Config::default_vietnamese}, {16, &Config::edit_previous_word},
+    {2, &Config::spell_check},          {3, &Config::w_as_u},
+    {4, &Config::bracket_keys},         {5, &Config::quick_telex},
+    {6, &Config::allow_coda_k},         {7, &Config::macro_enabled},
+    {8, &Config::macro_digits},         {9, &Config::macro_undo},
+    {10, &Config::macro_in_off_mode},   {12, &Config::auto_capitalize},
+    {15, &Config::default_vietnamese},  {16, &Config::edit_previous_word},
     {18, &Config::restore_after_space}, {19, &Config::smart_caps},
 };
 
@@ -108,9 +108,7 @@ JsonResult<Config> read_config(const Node& n) {
       case 11: return read_macros(v, c.macros, e);
       case 13: return read_string_list(v, c.excluded_apps, e);
       case 14: return read_app_modes(v, c.app_modes, e);
-      case 17:
-        have_profiles = true;
-        return read_profile_map(v, user_profiles, e);
+      case 17: have_profiles = true; return read_profile_map(v, user_profiles, e);
       case 20: return read_enum(v, UNICODE_FORM_NAMES, c.unicode_form, e);
       case 21: return read_u32(v, c.schema_version, e);
     }

@@ -62,14 +62,10 @@ std::string unknown_variant(std::string_view variant, std::string_view expected)
 std::string invalid_length(std::size_t length, std::string_view expected) {
   return concat({"invalid length ", std::to_string(length), ", expected ", expected});
 }
-std::string duplicate_field(std::string_view field) {
-  return concat({"duplicate field `", field, "`"});
-}
+std::string duplicate_field(std::string_view field) { return concat({"duplicate field `", field, "`"}); }
 std::string format_float(double value) { return nlohmann::json(value).dump(); }
 
-std::string EnumNames::expected() const {
-  return concat({"`", names[0], "` or `", names[1], "`"});
-}
+std::string EnumNames::expected() const { return concat({"`", names[0], "` or `", names[1], "`"}); }
 
 }  // namespace json_detail
 }  // namespace mvl_engine

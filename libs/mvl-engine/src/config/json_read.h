@@ -228,8 +228,7 @@ bool read_enum(const Node& n, const EnumNames& names, E& out, Fault& err) {
 }
 
 template <class E, class Node>
-bool read_optional_enum(const Node& n, const EnumNames& names, std::optional<E>& out,
-                        Fault& err) {
+bool read_optional_enum(const Node& n, const EnumNames& names, std::optional<E>& out, Fault& err) {
   if (n.kind() == Kind::Null) {
     out.reset();
     return true;
@@ -244,8 +243,8 @@ bool read_optional_enum(const Node& n, const EnumNames& names, std::optional<E>&
 // read_field(index, node, err), or an array of values in key order. Unknown
 // members are skipped; a key met twice (only possible in text) fails.
 template <class Node, class ReadField>
-bool read_record(const Node& n, std::span<const std::string_view> keys,
-                 std::string_view struct_name, ReadField&& read_field, Fault& err) {
+bool read_record(const Node& n, std::span<const std::string_view> keys, std::string_view struct_name,
+                 ReadField&& read_field, Fault& err) {
   if (n.kind() == Kind::Object) {
     std::uint64_t seen = 0;
     return n.for_each_member([&](std::string_view key, const Node& value) {

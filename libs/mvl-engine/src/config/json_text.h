@@ -21,9 +21,9 @@ struct TextDoc {
     std::int64_t int_value = 0;
     std::uint64_t uint_value = 0;
     double float_value = 0;
-    std::string text;                    // string value
-    std::vector<std::uint32_t> items;    // elements, or member values
-    std::vector<std::string> keys;       // member keys, parallel to items
+    std::string text;                  // string value
+    std::vector<std::uint32_t> items;  // elements, or member values
+    std::vector<std::string> keys;     // member keys, parallel to items
   };
   std::vector<Node> nodes;  // nodes[0] is the root
 };

@@ -28,9 +28,7 @@ void FakeTextField::apply(const Action& action, const std::optional<KeyEvent>& e
     case Action::Kind::PassThrough:
       if (event) os_default(*event);
       return;
-    case Action::Kind::Preedit:
-      preedit = action.text;
-      return;
+    case Action::Kind::Preedit: preedit = action.text; return;
     case Action::Kind::Replace:
       committed.erase(start_of_last_chars(committed, action.delete_before));
       committed += action.text;
@@ -46,17 +44,10 @@ void FakeTextField::apply(const Action& action, const std::optional<KeyEvent>& e
 void FakeTextField::os_default(const KeyEvent& event) {
   if (event.has_modifier()) return;
   switch (event.key.kind()) {
-    case Key::Kind::Char:
-      unicode::append_utf8(committed, event.key.ch());
-      break;
-    case Key::Kind::Backspace:
-      committed.erase(start_of_last_chars(committed, 1));
-      break;
-    case Key::Kind::Enter:
-      committed.push_back('\n');
-      break;
-    default:
-      break;
+    case Key::Kind::Char: unicode::append_utf8(committed, event.key.ch()); break;
+    case Key::Kind::Backspace: committed.erase(start_of_last_chars(committed, 1)); break;
+    case Key::Kind::Enter: committed.push_back('\n'); break;
+    default: break;
   }
 }
 

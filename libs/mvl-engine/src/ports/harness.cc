@@ -3,8 +3,8 @@
 namespace mvl_engine {
 
 Harness::Harness(OutputMode mode, Config config, std::string_view app_id, std::string_view initial_text)
-    : Harness(with_dictionary(mode, std::move(config), app_id, initial_text,
-                              WordListDictionary::defaults())) {}
+    : Harness(
+          with_dictionary(mode, std::move(config), app_id, initial_text, WordListDictionary::defaults())) {}
 
 Harness Harness::with_dictionary(OutputMode mode, Config config, std::string_view app_id,
                                  std::string_view initial_text, WordListDictionary dictionary) {

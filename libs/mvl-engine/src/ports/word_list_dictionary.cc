@@ -36,8 +36,7 @@ WordListDictionary WordListDictionary::from_text(std::string_view english, std::
 }
 
 WordListDictionary WordListDictionary::defaults() {
-  static const WordListDictionary lists =
-      from_text(default_english_words(), default_vietnamese_words());
+  static const WordListDictionary lists = from_text(default_english_words(), default_vietnamese_words());
   return lists;
 }
 

@@ -46,8 +46,8 @@ bool is_raw_trigger(char32_t c) {
 
 // Characters that glue a cross-word abbreviation to what precedes it.
 bool joins_word(char32_t c) {
-  return is_ascii_letter(c) || is_ascii_digit(c) || unicode::is_alphabetic(c) ||
-         unicode::is_numeric(c) || is_raw_trigger(c);
+  return is_ascii_letter(c) || is_ascii_digit(c) || unicode::is_alphabetic(c) || unicode::is_numeric(c) ||
+         is_raw_trigger(c);
 }
 
 // Lower case of one character when the mapping is one character. Vietnamese
@@ -76,8 +76,7 @@ Action edit(std::u32string_view old_text, std::u32string_view new_text, bool pas
   std::size_t p = 0;
   std::size_t limit = std::min(old_text.size(), new_text.size());
   while (p < limit && old_text[p] == new_text[p]) ++p;
-  return Action::replace(static_cast<std::uint32_t>(old_text.size() - p), utf8(new_text.substr(p)),
-                         pass_key);
+  return Action::replace(static_cast<std::uint32_t>(old_text.size() - p), utf8(new_text.substr(p)), pass_key);
 }
 
 // Telex pairs that smart caps still transforms: AA, AW, UW, DD, EE, OO, OW.
@@ -199,10 +198,9 @@ std::string ImeSession::display() const { return utf8(out(display_)); }
 std::string ImeSession::raw_string() const { return utf8(keys_); }
 
 ImeSession::Inspect ImeSession::inspect() const {
-  return Inspect{!keys_.empty(),        last_word_.has_value(),  last_macro_.has_value(),
-                 capitalize_next_,      sentence_end_,           previous_word_allowed_,
-                 edit_word_.has_value(), raw_,                    utf8(committed_tail_),
-                 off_keys_.size()};
+  return Inspect{!keys_.empty(),        last_word_.has_value(), last_macro_.has_value(), capitalize_next_,
+                 sentence_end_,         previous_word_allowed_, edit_word_.has_value(),  raw_,
+                 utf8(committed_tail_), off_keys_.size()};
 }
 
 // ---------------------------------------------------------------- events
@@ -340,8 +338,8 @@ void ImeSession::ensure_composer() {
 
 std::u32string ImeSession::compute(bool final) {
   if (raw_) return keys_;
-  if (config_.smart_caps && keys_.size() >= 2 && is_upper_letter(keys_[0]) &&
-      is_upper_letter(keys_[1]) && !smart_caps_exception(keys_[0], keys_[1])) {
+  if (config_.smart_caps && keys_.size() >= 2 && is_upper_letter(keys_[0]) && is_upper_letter(keys_[1]) &&
+      !smart_caps_exception(keys_[0], keys_[1])) {
     return keys_;
   }
   ensure_composer();
@@ -361,34 +359,36 @@ std::u32string ImeSession::compute(bool final) {
 
 void ImeSession::append_tail(std::u32string_view text) {
   committed_tail_ += text;
-  if (committed_tail_.size() > TAIL_LIMIT) {
-    committed_tail_.erase(0, committed_tail_.size() - TAIL_LIMIT);
-  }
+  if (committed_tail_.size() > TAIL_LIMIT) { committed_tail_.erase(0, committed_tail_.size() - TAIL_LIMIT); }
 }
 
 std::optional<std::u32string> ImeSession::macro_text(std::u32string_view typed,
-                                                      std::u32string_view abbrev) const {
+                                                     std::u32string_view abbrev) const {
   if (caches_->macros.empty()) return std::nullopt;
   auto it = caches_->macros.find(lower_full(abbrev));
   if (it == caches_->macros.end()) return std::nullopt;
   const std::u32string& expansion = it->second;
   if (typed.empty()) return expansion;
   if (typed.size() > 1 && all_caps(typed)) return unicode::to_upper(expansion);
-  if (is_upper_letter(typed[0])) {
-    return unicode::to_upper(expansion[0]) + expansion.substr(1);
-  }
+  if (is_upper_letter(typed[0])) { return unicode::to_upper(expansion[0]) + expansion.substr(1); }
   return expansion;
 }
 
 Action ImeSession::separator(char32_t c) {
   Action a = word_end(c);
   switch (c) {
-    case U'"': case U'\'': case U')': case U']':
-    case U'\u00BB': case U'\u2019': case U'\u201D': case U'\u203A':
-      break;
-    case U'.': case U'!': case U'?': case U'\u2026':
-      sentence_end_ = true;
-      break;
+    case U'"':
+    case U'\'':
+    case U')':
+    case U']':
+    case U'\u00BB':
+    case U'\u2019':
+    case U'\u201D':
+    case U'\u203A': break;
+    case U'.':
+    case U'!':
+    case U'?':
+    case U'\u2026': sentence_end_ = true; break;
     default:
       if (unicode::is_white_space(c) || (c >= 0x09 && c <= 0x0D)) {
         if (sentence_end_ || c == U'\r' || c == U'\n') capitalize_next_ = config_.auto_capitalize;
@@ -417,9 +417,7 @@ Action ImeSession::word_end(std::optional<char32_t> sep) {
     std::optional<std::u32string> expansion = macro_of(display_);
     if (!expansion) expansion = macro_of(keys_);
     if (expansion) {
-      if (sep && config_.macro_undo) {
-        last_macro_.emplace(out(*expansion) + *sep, keys_ + *sep);
-      }
+      if (sep && config_.macro_undo) { last_macro_.emplace(out(*expansion) + *sep, keys_ + *sep); }
       final_text = std::move(*expansion);
     }
   }
@@ -481,8 +479,7 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
   return Action::replace(delete_count, utf8(*expansion), true);
 }
 
-Action ImeSession::finish(const std::u32string& final_text, std::optional<char32_t> sep,
-                          bool from_word_end) {
+Action ImeSession::finish(const std::u32string& final_text, std::optional<char32_t> sep, bool from_word_end) {
   std::u32string old_shown = out(display_);
   std::u32string new_shown = out(final_text);
   if (sep && final_text == display_) {
@@ -575,7 +572,8 @@ Action ImeSession::backspace() {
     }
   } else if (raw_ && !key_cancelled_) {
     new_keys = shorter;
-  } else if (std::optional<std::u32string> rebuilt = mvl_core::transform::rebuild(shorter, im(), caches_->options)) {
+  } else if (std::optional<std::u32string> rebuilt =
+                 mvl_core::transform::rebuild(shorter, im(), caches_->options)) {
     new_keys = std::move(*rebuilt);
     raw_ = false;
     key_cancelled_ = false;
@@ -620,8 +618,7 @@ Action ImeSession::process_key(const KeyEvent& event) {
       char32_t c = key.ch();
       return is_word_char(c) ? letter(c) : separator(c);
     }
-    case Key::Kind::Backspace:
-      return backspace();
+    case Key::Kind::Backspace: return backspace();
     case Key::Kind::Enter: {
       Action a = word_end(std::nullopt);
       append_tail(U"\n");
@@ -629,8 +626,7 @@ Action ImeSession::process_key(const KeyEvent& event) {
       sentence_end_ = false;
       return a;
     }
-    case Key::Kind::Escape:
-      return escape();
+    case Key::Kind::Escape: return escape();
     default:
       // An unknown key may have changed anything around the caret. A word it
       // ends stays in the field, so the word before it can no longer be

@@ -10,17 +10,28 @@ namespace mvl_engine {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, Key::Kind>, 22> NAMED_KEYS{{
-    {"Backspace", Key::Kind::Backspace}, {"Enter", Key::Kind::Enter},
-    {"Escape", Key::Kind::Escape},       {"Tab", Key::Kind::Tab},
-    {"Left", Key::Kind::Left},           {"Right", Key::Kind::Right},
-    {"Up", Key::Kind::Up},               {"Down", Key::Kind::Down},
-    {"Home", Key::Kind::Home},           {"End", Key::Kind::End},
-    {"Delete", Key::Kind::Delete},       {"PageUp", Key::Kind::PageUp},
-    {"PageDown", Key::Kind::PageDown},   {"Shift", Key::Kind::Modifier},
-    {"Control", Key::Kind::Modifier},    {"Alt", Key::Kind::Modifier},
-    {"Meta", Key::Kind::Modifier},       {"Super", Key::Kind::Modifier},
-    {"Command", Key::Kind::Modifier},    {"Option", Key::Kind::Modifier},
-    {"CapsLock", Key::Kind::Modifier},   {"Fn", Key::Kind::Modifier},
+    {"Backspace", Key::Kind::Backspace},
+    {"Enter", Key::Kind::Enter},
+    {"Escape", Key::Kind::Escape},
+    {"Tab", Key::Kind::Tab},
+    {"Left", Key::Kind::Left},
+    {"Right", Key::Kind::Right},
+    {"Up", Key::Kind::Up},
+    {"Down", Key::Kind::Down},
+    {"Home", Key::Kind::Home},
+    {"End", Key::Kind::End},
+    {"Delete", Key::Kind::Delete},
+    {"PageUp", Key::Kind::PageUp},
+    {"PageDown", Key::Kind::PageDown},
+    {"Shift", Key::Kind::Modifier},
+    {"Control", Key::Kind::Modifier},
+    {"Alt", Key::Kind::Modifier},
+    {"Meta", Key::Kind::Modifier},
+    {"Super", Key::Kind::Modifier},
+    {"Command", Key::Kind::Modifier},
+    {"Option", Key::Kind::Modifier},
+    {"CapsLock", Key::Kind::Modifier},
+    {"Fn", Key::Kind::Modifier},
 }};
 
 }  // namespace
@@ -55,15 +66,13 @@ std::string_view key_kind_name(Key::Kind kind) {
 std::string to_string(const Action& action) {
   auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
   switch (action.kind) {
-    case Action::Kind::PassThrough:
-      return "PassThrough";
+    case Action::Kind::PassThrough: return "PassThrough";
     case Action::Kind::Preedit:
       return "Preedit(" + quoted(action.text) + ", " + std::to_string(action.cursor) + ")";
     case Action::Kind::Replace:
       return "Replace(" + std::to_string(action.delete_before) + ", " + quoted(action.text) +
              (action.pass_key ? ", pass)" : ")");
-    case Action::Kind::Commit:
-      return "Commit(" + quoted(action.text) + (action.pass_key ? ", pass)" : ")");
+    case Action::Kind::Commit: return "Commit(" + quoted(action.text) + (action.pass_key ? ", pass)" : ")");
   }
   return "?";
 }

@@ -28,17 +28,17 @@ inline constexpr std::array<std::u32string_view, 2> EXTRA_ONSETS = {U"gi", U"qu"
 
 // Vowel clusters that may end a syllable.
 inline constexpr std::array<std::u32string_view, 45> OPEN_CLUSTERS = {
-    U"a",   U"e",   U"ê",   U"i",   U"o",   U"ô",   U"ơ",   U"u",   U"ư",   U"y",   U"ai",  U"ao",
-    U"au",  U"ay",  U"âu",  U"ây",  U"eo",  U"êu",  U"ia",  U"iu",  U"oa",  U"oe",  U"oi",  U"ôi",
-    U"ơi",  U"ua",  U"uê",  U"ui",  U"uy",  U"ưa",  U"ưi",  U"ưu",  U"uơ",  U"iêu", U"yêu", U"oai",
+    U"a",   U"e",   U"ê",   U"i",   U"o",   U"ô",   U"ơ",   U"u",   U"ư",  U"y",   U"ai",  U"ao",
+    U"au",  U"ay",  U"âu",  U"ây",  U"eo",  U"êu",  U"ia",  U"iu",  U"oa", U"oe",  U"oi",  U"ôi",
+    U"ơi",  U"ua",  U"uê",  U"ui",  U"uy",  U"ưa",  U"ưi",  U"ưu",  U"uơ", U"iêu", U"yêu", U"oai",
     U"oay", U"oao", U"oeo", U"uây", U"uôi", U"ươi", U"ươu", U"uya", U"uyu"};
 
 // Vowel clusters that may stand before a coda.
 inline constexpr std::array<std::u32string_view, 23> CLOSED_CLUSTERS = {
-    U"a",  U"ă",  U"â",  U"e",  U"ê",  U"i",  U"o",  U"ô",  U"ơ",   U"u",  U"ư", U"oa",
+    U"a",  U"ă",  U"â",  U"e",  U"ê",  U"i",  U"o",  U"ô",  U"ơ",  U"u",   U"ư", U"oa",
     U"oă", U"oe", U"uâ", U"uê", U"uy", U"iê", U"yê", U"uô", U"ươ", U"uyê", U"oo"};
 
-inline constexpr std::array<std::u32string_view, 8> CODAS = {U"c", U"ch", U"m", U"n",
+inline constexpr std::array<std::u32string_view, 8> CODAS = {U"c",  U"ch", U"m", U"n",
                                                              U"ng", U"nh", U"p", U"t"};
 // CODAS plus "k", for the allow_coda_k option.
 inline constexpr std::array<std::u32string_view, 9> CODAS_K = {U"c",  U"ch", U"m", U"n", U"ng",
@@ -47,8 +47,7 @@ inline constexpr std::array<std::u32string_view, 4> STOPS = {U"c", U"ch", U"p", 
 inline constexpr std::array<std::u32string_view, 5> STOPS_K = {U"c", U"ch", U"p", U"t", U"k"};
 
 // The only clusters allowed before the codas "ch" and "nh".
-inline constexpr std::array<std::u32string_view, 6> CH_NH_CLUSTERS = {U"a",  U"ê",  U"i",
-                                                                      U"oa", U"uê", U"uy"};
+inline constexpr std::array<std::u32string_view, 6> CH_NH_CLUSTERS = {U"a", U"ê", U"i", U"oa", U"uê", U"uy"};
 
 // A small set of texts kept sorted; lookups take a view and never allocate.
 class TextSet {
