@@ -1,0 +1,164 @@
+// Writes the charset tables of a "charsets.json" document as C++ constant data
+// (see src/charset/generated_p.h):
+//   charset_tablegen DOCUMENT OUT.cc
+// A document that is not valid JSON stops the build with "charsets.json hỏng".
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "charset/byte_form_p.h"
+#include "mvl_core/charset.h"
+#include "mvl_core/charset_tables.h"
+
+namespace cs = mvl_core::charset;
+namespace detail = mvl_core::charset::detail;
+
+namespace {
+
+// Views with their length spelled out, so that a U+0000 inside cannot cut them.
+std::string bytes_literal(std::string_view bytes) {
+  std::string out = "std::string_view(\"";
+  char buf[8];
+  for (unsigned char b : bytes) {
+    if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+      out += static_cast<char>(b);
+    } else {
+      std::snprintf(buf, sizeof buf, "\\%03o", b);
+      out += buf;
+    }
+  }
+  return out + "\", " + std::to_string(bytes.size()) + ")";
+}
+
+std::string u32_literal(std::u32string_view text) {
+  std::string out = "std::u32string_view(U\"";
+  char buf[16];
+  for (char32_t c : text) {
+    std::snprintf(buf, sizeof buf, "\\U%08X", static_cast<unsigned>(c));
+    out += buf;
+  }
+  return out + "\", " + std::to_string(text.size()) + ")";
+}
+
+std::string hex(unsigned v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%X", v);
+  return buf;
+}
+
+std::string packed(const detail::Packed& p) {
+  return "{{" + hex(p.bytes[0]) + "," + hex(p.bytes[1]) + "," + hex(p.bytes[2]) + "}," + hex(p.len) + "}";
+}
+
+template <std::size_t N>
+std::string packed_array(const std::array<detail::Packed, N>& a) {
+  std::string out = "{{";
+  for (std::size_t i = 0; i < N; ++i) out += (i % 8 == 0 ? "\n      " : " ") + packed(a[i]) + ",";
+  return out + "}}";
+}
+
+void write_charset(std::ostream& out, std::size_t i, const std::string& key, const cs::Table& enc,
+                   const cs::DecodeTable& dec, std::string& list) {
+  const std::string n = std::to_string(i);
+  std::set<char32_t> letters;
+  for (const auto& [letter, code] : enc.map) letters.insert(letter);
+  out << "constexpr LetterCode ENCODE_" << n << "[] = {\n";
+  for (char32_t letter : letters)
+    out << "    {" << hex(letter) << ", " << bytes_literal(enc.map.at(letter)) << "},\n";
+  out << "};\n";
+  std::set<std::u32string> codes;
+  for (const auto& [code, letter] : dec.map) codes.insert(code);
+  out << "constexpr CodeLetter DECODE_" << n << "[] = {\n";
+  for (const std::u32string& code : codes) {
+    out << "    {" << u32_literal(code) << ", " << hex(dec.map.find(code)->second) << "},\n";
+  }
+  out << "};\n";
+  out << "constexpr char32_t FIRST_" << n << "[] = {";
+  for (char32_t c : std::set<char32_t>(dec.first_chars.begin(), dec.first_chars.end())) out << hex(c) << ", ";
+  out << "};\n\n";
+  auto span = [&](const char* name, bool empty) { return empty ? std::string("{}") : name + n; };
+  list += "    {" + bytes_literal(key) + ", " + bytes_literal(enc.name) + ", " +
+          span("ENCODE_", letters.empty()) + ", " + span("DECODE_", codes.empty()) + ", " +
+          span("FIRST_", dec.first_chars.empty()) + ", " + std::to_string(dec.max_len) + "},\n";
+}
+
+void write_byte_form(std::ostream& out, std::string_view key, const detail::BuiltByteForm& form,
+                     std::string& list) {
+  const std::string n(key);
+  const detail::ByteFormTables& t = form.tables;
+  out << "constexpr detail::ByteFormTables BYTES_" << n << " = {\n";
+  out << "    " << packed_array(t.encode_low) << ",\n";
+  out << "    " << packed_array(t.encode_viet) << ",\n";
+  out << "    " << packed_array(t.decode_single) << ",\n";
+  out << "    {{";
+  for (std::size_t i = 0; i < t.pair_slot.size(); ++i)
+    out << (i % 32 == 0 ? "\n      " : " ") << int(t.pair_slot[i]) << ",";
+  out << "}},\n    " << (t.ascii_verbatim ? "true" : "false") << "};\n";
+  if (!form.pairs.empty()) {
+    out << "constexpr detail::PairTable PAIRS_" << n << "[] = {\n";
+    for (const detail::PairTable& pairs : form.pairs) out << "    " << packed_array(pairs) << ",\n";
+    out << "};\n";
+  }
+  out << "\n";
+  list += "    detail::ByteForm(" + bytes_literal(key) + ", BYTES_" + n + ", " +
+          (form.pairs.empty() ? std::string("{}") : "PAIRS_" + n) + "),\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: charset_tablegen DOCUMENT OUT.cc\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::stringstream document;
+  document << in.rdbuf();
+  if (!in) {
+    std::cerr << "charset_tablegen: cannot read " << argv[1] << "\n";
+    return 1;
+  }
+  cs::CharsetTables tables;
+  try {
+    tables = cs::build_tables(document.str());
+  } catch (const cs::BrokenDocument& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+
+  std::ostringstream out;
+  out << "// Generated by charset_tablegen from charsets.json; do not edit.\n"
+      << "#include \"charset/generated_p.h\"\n\n"
+      << "namespace mvl_core::charset::generated {\nnamespace {\n\n";
+  std::string charsets, forms;
+  std::size_t i = 0;
+  for (const auto& [key, enc] : tables.encoders)
+    write_charset(out, i++, key, enc, tables.decoders.at(key), charsets);
+  for (std::string_view key : detail::SINGLE_BYTE_KEYS) {
+    auto enc = tables.encoders.find(key);
+    auto dec = tables.decoders.find(key);
+    if (enc == tables.encoders.end() || dec == tables.decoders.end()) continue;
+    if (auto form = detail::build_byte_form(enc->second, dec->second))
+      write_byte_form(out, key, *form, forms);
+  }
+  if (!charsets.empty()) out << "constexpr Charset CHARSET_LIST[] = {\n" << charsets << "};\n";
+  if (!forms.empty()) out << "constexpr detail::ByteForm FORM_LIST[] = {\n" << forms << "};\n";
+  out << "\n}  // namespace\n\n";
+  out << "constinit const std::span<const Charset> CHARSETS = " << (charsets.empty() ? "{}" : "CHARSET_LIST")
+      << ";\n";
+  out << "constinit const std::span<const detail::ByteForm> BYTE_FORMS = "
+      << (forms.empty() ? "{}" : "FORM_LIST") << ";\n\n}  // namespace mvl_core::charset::generated\n";
+
+  std::ofstream file(argv[2], std::ios::binary);
+  file << out.str();
+  file.close();
+  if (!file) {
+    std::cerr << "charset_tablegen: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  return 0;
+}
