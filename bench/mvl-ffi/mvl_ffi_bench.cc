@@ -18,6 +18,7 @@
 
 #include "count_alloc.h"
 #include "hunspell_text.h"
+#include "iconv_peer.h"
 
 namespace {
 
@@ -170,22 +171,12 @@ BENCHMARK(BM_CharsetDecodeBytesTcvn3)->Unit(benchmark::kMicrosecond);
 
 // The peer: iconv into a buffer prepared beforehand.
 void iconv_loop(benchmark::State& state, const char* from, const char* to, const std::string& in) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  bench_iconv::Peer peer(from, to, in);
+  if (!peer.ok()) {
     state.SkipWithError("iconv_open failed");
     return;
   }
-  std::string input = in;
-  std::string out(in.size() * 4 + 16, '\0');
-  convert_loop(state, in.size(), [&] {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* src = input.data();
-    std::size_t src_left = input.size();
-    char* dst = out.data();
-    std::size_t dst_left = out.size();
-    return iconv(cd, &src, &src_left, &dst, &dst_left) != static_cast<std::size_t>(-1);
-  });
-  iconv_close(cd);
+  convert_loop(state, in.size(), [&] { return peer.convert(); });
 }
 
 void BM_IconvEncodeTcvn3(benchmark::State& state) { iconv_loop(state, "UTF-8", "TCVN5712-1", word_text()); }

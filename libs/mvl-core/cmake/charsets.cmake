@@ -3,7 +3,7 @@
 # table builder with the library; a broken document fails the build.
 add_executable(charset_tablegen tools/charset_tablegen.cc src/charset/build.cc src/charset/byte_form_build.cc)
 mvl_warnings(charset_tablegen)
-target_include_directories(charset_tablegen PRIVATE include src)
+target_include_directories(charset_tablegen PRIVATE include src ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(charset_tablegen PRIVATE mvl-unicode nlohmann_json::nlohmann_json)
 
 set(CHARSET_TABLES ${CMAKE_CURRENT_BINARY_DIR}/generated/charset_tables.cc)

@@ -2,7 +2,6 @@
 // (see src/charset/generated_p.h):
 //   charset_tablegen DOCUMENT OUT.cc
 // A document that is not valid JSON stops the build with "charsets.json hỏng".
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "charset/byte_form_p.h"
+#include "codegen.h"
 #include "mvl_core/charset.h"
 #include "mvl_core/charset_tables.h"
 
@@ -21,34 +21,14 @@ namespace {
 
 // Views with their length spelled out, so that a U+0000 inside cannot cut them.
 std::string bytes_literal(std::string_view bytes) {
-  std::string out = "std::string_view(\"";
-  char buf[8];
-  for (unsigned char b : bytes) {
-    if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
-      out += static_cast<char>(b);
-    } else {
-      std::snprintf(buf, sizeof buf, "\\%03o", b);
-      out += buf;
-    }
-  }
-  return out + "\", " + std::to_string(bytes.size()) + ")";
+  return "std::string_view(" + codegen::quoted(bytes) + ", " + std::to_string(bytes.size()) + ")";
 }
 
 std::string u32_literal(std::u32string_view text) {
-  std::string out = "std::u32string_view(U\"";
-  char buf[16];
-  for (char32_t c : text) {
-    std::snprintf(buf, sizeof buf, "\\U%08X", static_cast<unsigned>(c));
-    out += buf;
-  }
-  return out + "\", " + std::to_string(text.size()) + ")";
+  return "std::u32string_view(" + codegen::quoted(text) + ", " + std::to_string(text.size()) + ")";
 }
 
-std::string hex(unsigned v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%X", v);
-  return buf;
-}
+using codegen::hex;
 
 std::string packed(const detail::Packed& p) {
   return "{{" + hex(p.bytes[0]) + "," + hex(p.bytes[1]) + "," + hex(p.bytes[2]) + "}," + hex(p.len) + "}";
@@ -153,12 +133,5 @@ int main(int argc, char** argv) {
   out << "constinit const std::span<const detail::ByteForm> BYTE_FORMS = "
       << (forms.empty() ? "{}" : "FORM_LIST") << ";\n\n}  // namespace mvl_core::charset::generated\n";
 
-  std::ofstream file(argv[2], std::ios::binary);
-  file << out.str();
-  file.close();
-  if (!file) {
-    std::cerr << "charset_tablegen: cannot write " << argv[2] << "\n";
-    return 1;
-  }
-  return 0;
+  return codegen::write_file("charset_tablegen", argv[2], out.str());
 }

@@ -1,6 +1,7 @@
 # The default word lists as sorted constant arrays, for WordListDictionary::defaults.
 add_executable(default_words_gen tools/default_words_gen.cc)
 mvl_warnings(default_words_gen)
+target_include_directories(default_words_gen PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(default_words_gen PRIVATE mvl-unicode)
 set(DEFAULT_WORDS ${CMAKE_CURRENT_BINARY_DIR}/generated/default_words.cc)
 set(DEFAULT_WORD_LISTS

@@ -1,13 +1,13 @@
 // Writes the default word lists as sorted arrays of C++ constant data (see
 // src/ports/default_words_p.h):
 //   default_words_gen ENGLISH.txt VIETNAMESE.txt OUT.cc
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "codegen.h"
 #include "mvl_unicode/unicode.h"
 
 namespace {
@@ -29,20 +29,6 @@ std::set<std::string> words(const std::string& text) {
   }
   if (!word.empty()) out.insert(word);
   return out;
-}
-
-std::string literal(std::string_view bytes) {
-  std::string out = "\"";
-  char buf[8];
-  for (unsigned char b : bytes) {
-    if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
-      out += static_cast<char>(b);
-    } else {
-      std::snprintf(buf, sizeof buf, "\\%03o", b);
-      out += buf;
-    }
-  }
-  return out + "\"";
 }
 
 bool read(const char* path, std::string& text) {
@@ -70,19 +56,12 @@ int main(int argc, char** argv) {
       << "#include \"ports/default_words_p.h\"\n\nnamespace mvl_engine::default_words {\nnamespace {\n\n";
   for (const auto& [name, text] : {std::pair{"ENGLISH", &english}, std::pair{"VIETNAMESE", &vietnamese}}) {
     out << "constexpr std::string_view " << name << "_[] = {\n";
-    for (const std::string& w : words(*text)) out << "    " << literal(w) << ",\n";
+    for (const std::string& w : words(*text)) out << "    " << codegen::quoted(w) << ",\n";
     out << "};\n";
   }
   out << "\n}  // namespace\n\n"
       << "constinit const std::span<const std::string_view> ENGLISH = ENGLISH_;\n"
       << "constinit const std::span<const std::string_view> VIETNAMESE = VIETNAMESE_;\n\n"
       << "}  // namespace mvl_engine::default_words\n";
-  std::ofstream file(argv[3], std::ios::binary);
-  file << out.str();
-  file.close();
-  if (!file) {
-    std::cerr << "default_words_gen: cannot write " << argv[3] << "\n";
-    return 1;
-  }
-  return 0;
+  return codegen::write_file("default_words_gen", argv[3], out.str());
 }

@@ -3,7 +3,6 @@
 // data (see src/generated_p.h):
 //   vi_syllable_tablegen OUT.cc
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen.h"
 #include "tables_p.h"
 #include "tone_p.h"
 #include "vi_syllable/tables.h"
@@ -19,21 +19,8 @@ namespace vs = vi_syllable;
 
 namespace {
 
-std::string hex(unsigned v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%X", v);
-  return buf;
-}
-
-std::string u32_literal(std::u32string_view text) {
-  std::string out = "U\"";
-  char buf[16];
-  for (char32_t c : text) {
-    std::snprintf(buf, sizeof buf, "\\U%08X", static_cast<unsigned>(c));
-    out += buf;
-  }
-  return out + "\"";
-}
+using codegen::hex;
+using codegen::quoted;
 
 std::string mark_literal(std::optional<vs::Mark> mark) {
   if (!mark) return "std::nullopt";
@@ -44,7 +31,7 @@ std::string mark_literal(std::optional<vs::Mark> mark) {
 // A set as an array NAME_ plus the span NAME over it.
 void write_set(std::ostream& out, const std::string& name, const vs::TextSet& set) {
   out << "constexpr std::u32string_view " << name << "_[] = {";
-  for (const std::u32string& text : set) out << u32_literal(text) << ", ";
+  for (const std::u32string& text : set) out << quoted(text) << ", ";
   out << "};\n";
 }
 
@@ -54,7 +41,7 @@ void write_map(std::ostream& out, const std::string& name, const vs::TextMap& ma
   for (const auto& [key, set] : map) {
     const std::string set_name = name + "_" + std::to_string(i++);
     write_set(out, set_name, set);
-    entries += "    {" + u32_literal(key) + ", " + set_name + "_},\n";
+    entries += "    {" + quoted(key) + ", " + set_name + "_},\n";
   }
   out << "constexpr MapEntry " << name << "_[] = {\n" << entries << "};\n";
   spans += "constinit const std::span<const MapEntry> " + name + " = " + name + "_;\n";
@@ -118,12 +105,5 @@ int main(int argc, char** argv) {
       << composed << "constinit const std::span<const Decomposed> DECOMPOSED = DECOMPOSED_;\n"
       << spans << "\n}  // namespace vi_syllable::generated\n";
 
-  std::ofstream file(argv[1], std::ios::binary);
-  file << out.str();
-  file.close();
-  if (!file) {
-    std::cerr << "vi_syllable_tablegen: cannot write " << argv[1] << "\n";
-    return 1;
-  }
-  return 0;
+  return codegen::write_file("vi_syllable_tablegen", argv[1], out.str());
 }
