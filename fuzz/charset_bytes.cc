@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string decoded = cs::decode_bytes(input, key);
   // The buffer-reusing forms, on a buffer that keeps what earlier inputs left.
   static std::string buffer;
-  if (std::string_view(buffer.data(), cs::decode_bytes_to(input, key, buffer)) != decoded) std::abort();
+  const std::size_t decoded_len = cs::decode_bytes_to(input, key, buffer);
+  if (std::string_view(buffer.data(), decoded_len) != decoded) std::abort();
   auto encoded = cs::encode_bytes_to(input, key, buffer);
   auto expected = cs::encode_bytes(input, key);
   if (encoded.has_value() != expected.has_value()) std::abort();
