@@ -5,8 +5,8 @@
 // a display name; normalize() reads any name it does not know as "unicode".
 // Texts are UTF-8 and are handled as Unicode scalar values (ill-formed input
 // reads as U+FFFD). Nothing fails: a character an encoding does not cover passes
-// through unchanged. All functions are thread-safe; the embedded tables are
-// built once, on first use.
+// through unchanged. All functions are thread-safe; the tables are made from
+// the embedded document at build time.
 #pragma once
 
 #include <array>
