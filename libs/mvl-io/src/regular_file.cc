@@ -11,12 +11,6 @@ namespace mvl_io {
 
 namespace {
 
-FileRead failed(FileError::Kind kind, int code, std::uint64_t limit) {
-  FileRead r;
-  r.error = FileError{kind, code, limit};
-  return r;
-}
-
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
@@ -44,34 +38,38 @@ std::string FileError::text() const {
   return std::strerror(code);
 }
 
-FileRead read_regular_file(const std::string& path, std::uint64_t max_bytes) {
+std::optional<FileError> read_regular_file_pieces(const std::string& path, std::uint64_t max_bytes,
+                                                  const std::function<void(std::string_view)>& take) {
+  auto fail = [&](FileError::Kind kind, int code) { return FileError{kind, code, max_bytes}; };
   Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.get() < 0) return failed(FileError::Kind::System, errno, max_bytes);
+  if (fd.get() < 0) return fail(FileError::Kind::System, errno);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return failed(FileError::Kind::System, errno, max_bytes);
-  if (S_ISDIR(st.st_mode)) return failed(FileError::Kind::System, EISDIR, max_bytes);
-  if (!S_ISREG(st.st_mode)) return failed(FileError::Kind::NotRegular, 0, max_bytes);
-  if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
-    return failed(FileError::Kind::TooLarge, 0, max_bytes);
-  }
-
-  // The size is a hint: the file may grow while it is read, and files under
-  // /proc report none.
-  FileRead r;
-  r.bytes.reserve(static_cast<std::size_t>(st.st_size));
+  if (::fstat(fd.get(), &st) != 0) return fail(FileError::Kind::System, errno);
+  if (S_ISDIR(st.st_mode)) return fail(FileError::Kind::System, EISDIR);
+  if (!S_ISREG(st.st_mode)) return fail(FileError::Kind::NotRegular, 0);
+  // The size is checked first and again while reading: the file may grow, and
+  // files under /proc report none.
+  if (static_cast<std::uint64_t>(st.st_size) > max_bytes) return fail(FileError::Kind::TooLarge, 0);
   char buffer[65536];
+  std::uint64_t total = 0;
   for (;;) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return failed(FileError::Kind::System, errno, max_bytes);
+      return fail(FileError::Kind::System, errno);
     }
-    if (got == 0) return r;
-    if (r.bytes.size() + static_cast<std::uint64_t>(got) > max_bytes) {
-      return failed(FileError::Kind::TooLarge, 0, max_bytes);
-    }
-    r.bytes.append(buffer, static_cast<std::size_t>(got));
+    if (got == 0) return std::nullopt;
+    total += static_cast<std::uint64_t>(got);
+    if (total > max_bytes) return fail(FileError::Kind::TooLarge, 0);
+    take(std::string_view(buffer, static_cast<std::size_t>(got)));
   }
+}
+
+FileRead read_regular_file(const std::string& path, std::uint64_t max_bytes) {
+  FileRead r;
+  r.error = read_regular_file_pieces(path, max_bytes, [&](std::string_view piece) { r.bytes += piece; });
+  if (r.error) r.bytes.clear();
+  return r;
 }
 
 }  // namespace mvl_io

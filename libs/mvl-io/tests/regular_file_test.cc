@@ -37,6 +37,10 @@ TEST_F(RegularFile, ReadsWholeFileAndLinksToOne) {
   std::filesystem::create_symlink(path, dir_ + "/link");
   EXPECT_EQ(read_regular_file(dir_ + "/link").bytes, r.bytes);
   EXPECT_TRUE(read_regular_file(make("empty", "")).ok());
+  // Larger than one piece of the reader.
+  std::string large(200000, 'x');
+  for (std::size_t i = 0; i < large.size(); i += 7) large[i] = static_cast<char>('a' + i % 26);
+  EXPECT_EQ(read_regular_file(make("large", large)).bytes, large);
 }
 
 TEST_F(RegularFile, SizeLimit) {

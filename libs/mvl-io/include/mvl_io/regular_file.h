@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace mvl_io {
 
@@ -39,5 +41,13 @@ struct FileRead {
 // Opens without blocking (a FIFO without a writer does not hold the caller),
 // checks the open file with fstat and reads it whole, at most `max_bytes`.
 FileRead read_regular_file(const std::string& path, std::uint64_t max_bytes = MAX_FILE_BYTES);
+
+// The same checks and limit, but the file is handed to `take` piece by piece,
+// in order, without ever being held whole; each piece lives until `take`
+// returns. Returns why the file was not read to its end, or none. A file that
+// fails after some pieces (it grew past the limit, a read error) has already
+// shown them: the caller drops what it made of them.
+std::optional<FileError> read_regular_file_pieces(const std::string& path, std::uint64_t max_bytes,
+                                                  const std::function<void(std::string_view)>& take);
 
 }  // namespace mvl_io
