@@ -20,14 +20,18 @@ for x in a b; do
   cp config.json after-$x.json
 done
 
+mkfifo go
+exec 3<> go  # kept open, so that opening the FIFO never waits
 failed=0
 for ((round = 1; round <= rounds; round++)); do
   cp original.json config.json
   rm -f config.json.bak
-  "$bin" --config config.json --import a.json > out-a 2>&1 &
+  # Both wait for a byte of the FIFO and start together.
+  (read -r -n 1 < go; exec "$bin" --config config.json --import a.json > out-a 2>&1) &
   pid_a=$!
-  "$bin" --config config.json --import b.json > out-b 2>&1 &
+  (read -r -n 1 < go; exec "$bin" --config config.json --import b.json > out-b 2>&1) &
   pid_b=$!
+  printf 'ab' >&3
   wait $pid_a; rc_a=$?
   wait $pid_b; rc_b=$?
   if ((rc_a != 0 || rc_b != 0)); then
