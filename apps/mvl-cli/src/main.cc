@@ -1,10 +1,9 @@
-#include <exception>
 #include <iostream>
-#include <new>
 #include <string_view>
 #include <vector>
 
 #include <mvl_io/checked_stdout.h>
+#include <mvl_io/exception_text.h>
 
 #include "cli.h"
 
@@ -15,9 +14,7 @@ int main(int argc, char** argv) {
   try {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     status = mvl::run(args, std::cin, std::cout, std::cerr);
-  } catch (const std::bad_alloc&) { std::cerr << "mvl: không đủ bộ nhớ\n"; } catch (const std::exception& e) {
-    std::cerr << "mvl: lỗi không lường trước: " << e.what() << '\n';
-  }
+  } catch (...) { std::cerr << "mvl: " << mvl_io::current_exception_text() << '\n'; }
   // Results that never reached the reader make the run a failure.
   return out.finish("mvl") ? status : 1;
 }

@@ -1,10 +1,9 @@
 // marivelle-settings: the command line, the headless modes and (where built) the window.
 #include <config_document/paths.h>
 #include <mvl_io/checked_stdout.h>
+#include <mvl_io/exception_text.h>
 
-#include <exception>
 #include <iostream>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -29,24 +28,16 @@ RunResult run(const std::vector<std::string>& argv) {
   return ArgError{"bản dựng này không có cửa sổ cấu hình; dùng --check, --export, --import hoặc --self-test"};
 }
 
-namespace {
-
-// Every failure of the program ends here as its error text; none escapes as an
-// exception that would abort it.
-RunResult run_guarded(const std::vector<std::string>& args) {
-  try {
-    return run(args);
-  } catch (const std::bad_alloc&) { return ArgError{"không đủ bộ nhớ"}; } catch (const std::exception& e) {
-    return ArgError{std::string("lỗi không lường trước: ") + e.what()};
-  }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   mvl_io::CheckedStdout out;
   std::vector<std::string> args(argv, argv + argc);
-  auto result = run_guarded(args);
+  RunResult result = 1;
+  try {
+    result = run(args);
+  } catch (...) {
+    // Every failure ends as the program's error text, never as an abort.
+    result = ArgError{mvl_io::current_exception_text()};
+  }
   // Output that did not reach its reader is a failure, whatever the mode did.
   const bool delivered = out.finish("marivelle-settings");
   if (auto* error = std::get_if<ArgError>(&result)) {
