@@ -18,9 +18,7 @@ TEST(ExceptionText, NamesWhatWasThrown) {
   for (const auto& [thrower, text] : cases) {
     try {
       thrower();
-    } catch (...) {
-      EXPECT_EQ(current_exception_text(), text);
-    }
+    } catch (...) { EXPECT_EQ(current_exception_text(), text); }
   }
 }
 
