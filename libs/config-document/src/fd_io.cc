@@ -14,7 +14,7 @@ bool write_all(int fd, std::string_view data) {
       return false;
     }
     if (n == 0) {
-      errno = EIO;
+      errno = 0;  // no system error: Error::write reports "failed to write whole buffer"
       return false;
     }
     data.remove_prefix(static_cast<std::size_t>(n));
