@@ -48,20 +48,6 @@ function(mvl_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
 
-# Emits the objects of an OBJECT library as one relocatable object file (ld -r),
-# modules/<objlib>.o, through the target <objlib>-module built by default.
-function(mvl_add_relocatable objlib)
-  set(name ${objlib}-module)
-  set(out ${CMAKE_BINARY_DIR}/modules/${objlib}.o)
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/modules
-    COMMAND ${CMAKE_LINKER} -r -o ${out} "$<TARGET_OBJECTS:${objlib}>"
-    DEPENDS ${objlib} "$<TARGET_OBJECTS:${objlib}>"
-    COMMAND_EXPAND_LISTS
-    COMMENT "Linking relocatable module ${objlib}.o")
-  add_custom_target(${name} ALL DEPENDS ${out})
-endfunction()
-
 # utf8proc is linked statically everywhere so shipped binaries do not need it at run time.
 find_library(UTF8PROC_STATIC NAMES libutf8proc.a REQUIRED)
 find_path(UTF8PROC_INCLUDE utf8proc.h REQUIRED)
