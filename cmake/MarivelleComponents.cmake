@@ -17,8 +17,11 @@
 # below it and the C and C++ run times.
 function(mvl_add_component name)
   cmake_parse_arguments(C "MODULE" "LIBRARY;OBJECTS" "SOURCES;PUBLIC;PRIVATE;BUNDLE" ${ARGN})
-  if(NOT C_LIBRARY OR NOT C_SOURCES)
-    message(FATAL_ERROR "mvl_add_component(${name}): LIBRARY and SOURCES are required")
+  if(NOT C_LIBRARY)
+    message(FATAL_ERROR "mvl_add_component(${name}): LIBRARY is required")
+  endif()
+  if(NOT C_SOURCES)
+    message(FATAL_ERROR "Component ${name} has no source files in ${CMAKE_CURRENT_SOURCE_DIR}/src")
   endif()
   if(NOT C_OBJECTS)
     set(C_OBJECTS ${name}-obj)
