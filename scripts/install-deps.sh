@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data hunspell-vi scowl b3sum
   clang libclang-rt-14-dev
-  tmux xvfb xauth dbus
+  tmux xvfb xauth dbus valgrind
 )
 
 missing=()
