@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds three trees and runs every test:
 #   release  everything: programs, tests, fuzz-seed replays and benchmarks
-#   asan     AddressSanitizer and UndefinedBehaviorSanitizer; no benchmarks
-#   fuzz     clang with libFuzzer; only the fuzz targets, each fuzzed for 30 s
+#   asan     programs and tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   fuzz     clang with libFuzzer; only the fuzz targets, each run over its seeds
+#            and fuzzed for 30 s
 # ctest's summary of the release tree is the last thing printed.
 set -euo pipefail
 cd "$(dirname "$0")"
