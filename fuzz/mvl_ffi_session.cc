@@ -64,10 +64,9 @@ const char* const PATCHES[] = {
     "{\"input_method\":\"viqr\"}",
     "{\"input_method\":\"simple_telex\"}",
     "{\"input_method\":\"telex\"}",
-    "{\"macros\":{\"tp hcm\":\"Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD "
-    "Minh\",\"ko\":\"kh\xC3\xB4ng\","
-    "\"vn\":\"Vi\xE1\xBB\x87t Nam \xF0\x9F\x87\xBB\xF0\x9F\x87\xB3\",\"e\":\"\xF0\x9F\x98\x80\",\"a b "
-    "c\":\"x\"}}",
+    ("{\"macros\":{\"tp hcm\":\"Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD Minh\","
+     "\"ko\":\"kh\xC3\xB4ng\",\"vn\":\"Vi\xE1\xBB\x87t Nam \xF0\x9F\x87\xBB\xF0\x9F\x87\xB3\","
+     "\"e\":\"\xF0\x9F\x98\x80\",\"a b c\":\"x\"}}"),
     "{\"macro_in_off_mode\":true}",
     "{\"macro_digits\":true,\"macro_undo\":false}",
     "{\"unicode_form\":\"NFD\"}",
@@ -78,8 +77,8 @@ const char* const PATCHES[] = {
     "{\"tone_style\":\"old\"}",
     "{\"edit_previous_word\":false,\"restore_after_space\":false}",
     "{\"default_vietnamese\":false,\"excluded_apps\":[\"chrome\"]}",
-    "{\"app_profiles\":{\"slow\":{\"output_mode\":\"replace\",\"wait_ack\":true,\"backspace_delay_ms\":9,"
-    "\"vietnamese\":true,\"input_method\":\"vni\"}}}",
+    ("{\"app_profiles\":{\"slow\":{\"output_mode\":\"replace\",\"wait_ack\":true,\"backspace_delay_ms\":9,"
+     "\"vietnamese\":true,\"input_method\":\"vni\"}}}"),
     "{\"macro_enabled\":false}",
     "[]",
     "{\"spell_check\":3}",

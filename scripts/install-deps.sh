@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data hunspell-vi scowl b3sum
   clang libclang-rt-14-dev
-  tmux xvfb xauth dbus
+  tmux xvfb xauth dbus valgrind
 )
 
 missing=()
@@ -25,6 +25,8 @@ if ((${#missing[@]})); then
   fi
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
+  # Waits for another apt or dpkg run to finish instead of failing at once.
+  apt=(apt-get -o DPkg::Lock::Timeout=600)
+  "${apt[@]}" update
+  "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 fi

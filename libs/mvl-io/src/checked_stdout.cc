@@ -14,6 +14,7 @@ class CheckedStdout::Buffer : public std::streambuf {
  public:
   Buffer() { setp(data_, data_ + sizeof data_); }
 
+  bool failed() const { return failed_; }
   int error() const { return error_; }
 
  protected:
@@ -30,13 +31,17 @@ class CheckedStdout::Buffer : public std::streambuf {
   bool drain() {
     const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(data_, data_ + sizeof data_);
-    if (error_ != 0) return false;
-    if (!write_all(STDOUT_FILENO, pending)) error_ = errno;
-    return error_ == 0;
+    if (failed_) return false;
+    if (!write_all(STDOUT_FILENO, pending)) {
+      failed_ = true;
+      error_ = errno;
+    }
+    return !failed_;
   }
 
   char data_[65536];
-  int error_ = 0;
+  bool failed_ = false;
+  int error_ = 0;  // errno of the failed write; 0 when it took no bytes
 };
 
 CheckedStdout::CheckedStdout()
@@ -49,7 +54,7 @@ CheckedStdout::~CheckedStdout() {
 
 bool CheckedStdout::finish(std::string_view program) {
   std::cout.flush();
-  if (buffer_->error() == 0) return true;
+  if (!buffer_->failed()) return true;
   report_lost_output(program, buffer_->error());
   return false;
 }

@@ -16,7 +16,7 @@ bool write_all(int fd, std::string_view data) {
       return false;
     }
     if (n == 0) {
-      errno = EIO;
+      errno = 0;  // no system error: the caller reports "failed to write whole buffer"
       return false;
     }
     data.remove_prefix(static_cast<std::size_t>(n));
@@ -28,7 +28,7 @@ void report_lost_output(std::string_view program, int error) {
   if (error == EPIPE) return;
   std::string line(program);
   line += ": không ghi được kết quả (";
-  line += std::strerror(error);
+  line += error == 0 ? "failed to write whole buffer" : std::strerror(error);
   line += ")\n";
   (void)write_all(STDERR_FILENO, line);
 }
