@@ -1,4 +1,4 @@
-// marivelle-settings: the command line, the headless modes and (where built) the window.
+// marivelle-settings: the command line, the headless modes and the window.
 #include <config_document/paths.h>
 
 #include <iostream>
@@ -7,6 +7,7 @@
 
 #include "main/args.h"
 #include "main/headless.h"
+#include "main/window.h"
 
 namespace marivelle_settings {
 
@@ -23,7 +24,7 @@ RunResult run(const std::vector<std::string>& argv) {
   if (args.self_test) return self_test(config);
   if (args.export_path) return export_config(config, *args.export_path);
   if (args.import) return import_config(config, *args.import);
-  return ArgError{"bản dựng này không có cửa sổ cấu hình; dùng --check, --export, --import hoặc --self-test"};
+  return open_window(args, config);
 }
 
 int main(int argc, char** argv) {
