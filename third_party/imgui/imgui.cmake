@@ -1,7 +1,8 @@
 # Dear ImGui 1.86 from Debian's source package (fetched by scripts/fetch-imgui.sh
 # into src/, ignored by git), built with 32-bit characters so that text outside
-# the Basic Multilingual Plane survives editing, FreeType rasterisation, and the
-# SDL2 and OpenGL 3 backends of the same release.
+# the Basic Multilingual Plane survives editing, FreeType rasterisation, the
+# item hooks that let tests drive widgets by label (inert unless a test turns
+# them on), and the SDL2 and OpenGL 3 backends of the same release.
 #   imgui        the toolkit (no window, no GPU): the window logic, tests, self-test
 #   imgui-sdl-gl its SDL2 platform and OpenGL 3 renderer backends
 set(IMGUI_DIR ${CMAKE_CURRENT_LIST_DIR}/src)
@@ -27,7 +28,8 @@ target_compile_definitions(imgui PUBLIC
   IMGUI_USE_WCHAR32
   IMGUI_ENABLE_FREETYPE
   IMGUI_DISABLE_OBSOLETE_FUNCTIONS
-  IMGUI_DISABLE_METRICS_WINDOW)
+  IMGUI_DISABLE_METRICS_WINDOW
+  IMGUI_ENABLE_TEST_ENGINE)
 target_link_libraries(imgui PUBLIC Freetype::Freetype)
 target_compile_options(imgui PRIVATE -w)
 

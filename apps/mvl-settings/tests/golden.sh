@@ -110,7 +110,7 @@ run --config cfg/config.json --import nowhere.json
 cmp -s before.json cfg/config.json && printf '# failed imports left the configuration byte-identical\n' >> "$out"
 files
 
-# The window is not part of this build.
+# Without a display the window cannot open.
 run --config cfg/config.json
 
 if [[ ${MVL_UPDATE_GOLDEN:-} == 1 ]]; then

@@ -35,6 +35,8 @@ void SettingsApp::save() {
   info = "Đã lưu " + unicode::sanitize_utf8(outcome.path) + " (" + std::to_string(outcome.bytes) + " bytes)" +
          (outcome.backup ? " · backup: " + unicode::sanitize_utf8(*outcome.backup) : std::string());
   toast("Đã lưu cấu hình");
+  // The save merged the draft into what was on disk: show the file as written.
+  if (auto written = ConfigDocument::load(doc.path)) doc = std::move(written.value());
   sync_from_doc();
 }
 

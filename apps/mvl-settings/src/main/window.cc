@@ -130,6 +130,12 @@ RunResult open_window(const Args& args, const std::string& config_path) {
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", APP_ID, 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "Marivelle Settings");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A desktop window or none: never SDL's off-screen or console drivers. X11
+  // (XWayland on a Wayland desktop) first; the environment's SDL_VIDEODRIVER wins.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  const char* drivers = x11 && *x11 ? "x11,wayland" : wayland && *wayland ? "wayland" : "x11";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     return ArgError{std::string("Không mở được cửa sổ: ") + SDL_GetError()};
   }
