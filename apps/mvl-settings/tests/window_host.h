@@ -53,14 +53,17 @@ class WindowHost final : public Frame, public Clock {
     headless_frame(*app, input, DEFAULT_WIDTH, DEFAULT_HEIGHT, 1.0f / 60);
   }
 
-  // The last frame's widget whose label (before any "##") is `label`; of
-  // several, the one drawn last (a dialog's over the panels').
+  // The last frame's widget whose label (before any "##", or after it for a
+  // widget that draws its text itself) is `label`; of several, the one drawn
+  // last (a dialog's over the panels').
   const ProbedItem* item(std::string_view label) const {
     const ProbedItem* found = nullptr;
     for (const ProbedItem& it : probed_items()) {
-      std::string_view shown = it.label;
-      shown = shown.substr(0, shown.find("##"));
-      if (shown == label || it.label == label) found = &it;
+      const std::string_view full = it.label;
+      const auto hash = full.find("##");
+      const std::string_view shown = full.substr(0, hash);
+      const std::string_view id = hash == std::string_view::npos ? std::string_view() : full.substr(hash + 2);
+      if (shown == label || id == label || full == label) found = &it;
     }
     return found;
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "app/settings_app.h"
 #include "app/widgets.h"
@@ -128,20 +129,29 @@ void SettingsApp::side_panel() {
   const float height = std::max(0.0f, display.y - top_height_);
   if (begin_panel("##side", ImVec2(0, top_height_), ImVec2(SIDE_WIDTH, height))) {
     ui::space(10 - ImGui::GetStyle().ItemSpacing.y);
-    ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
     for (Tab each : ALL_TABS) {
       const bool current = each == tab;
       const theme::Rgba color = dark ? (current ? theme::WHITE : theme::hex(0xD8DCE4)) : theme::hex(0x1F2430);
-      const std::string label = std::string(tab_icon(each)) + "  " + std::string(tab_label(each)) + "##tab-" +
-                                std::string(canonical_name(each));
-      ImGui::PushStyleColor(ImGuiCol_Text, color.vec());
-      if (ImGui::Selectable(label.c_str(), current, 0, ImVec2(TAB_BUTTON_WIDTH, TAB_BUTTON_HEIGHT))) {
+      // The toolkit tints glyphs with the text colour; the colour icon is drawn
+      // untinted beside the label, so the button's own label is only its id.
+      const std::string icon(tab_icon(each)), text = "  " + std::string(tab_label(each));
+      const std::string id = "##" + icon + text;
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      if (ImGui::Selectable(id.c_str(), current, 0, ImVec2(TAB_BUTTON_WIDTH, TAB_BUTTON_HEIGHT))) {
         tab = each;
         persist_prefs();
       }
-      ImGui::PopStyleColor();
+      ImFont* font = ImGui::GetFont();
+      const float icon_w = ImGui::CalcTextSize(icon.c_str()).x, text_w = ImGui::CalcTextSize(text.c_str()).x;
+      const ImVec2 pos(std::round(at.x + (TAB_BUTTON_WIDTH - icon_w - text_w) / 2),
+                       std::round(at.y + (TAB_BUTTON_HEIGHT - ImGui::GetFontSize()) / 2));
+      ImDrawList* draw = ImGui::GetWindowDrawList();
+      const bool coloured_icon =
+          font->FindGlyphNoFallback(static_cast<ImWchar>(unicode::decode_utf8(icon)[0])) &&
+          unicode::decode_utf8(icon)[0] >= 0x1F000;
+      draw->AddText(pos, coloured_icon ? IM_COL32_WHITE : color.packed(), icon.c_str());
+      draw->AddText(ImVec2(pos.x + icon_w, pos.y), color.packed(), text.c_str());
     }
-    ImGui::PopStyleVar();
     // Bottom-up: the version at the bottom edge, the status above it.
     ImGui::PushFont(fonts::get(fonts::Style::Small));
     const float line = ImGui::GetTextLineHeight();

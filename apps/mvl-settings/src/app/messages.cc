@@ -228,6 +228,7 @@ void SettingsApp::draw_toast_window() {
 void SettingsApp::banners() {
   auto row = [](const char* id, std::string_view text, theme::Rgba color) {
     ImGui::PushID(id);
+    ImGui::AlignTextToFramePadding();
     ui::colored(text, color);
     ImGui::SameLine();
   };

@@ -23,16 +23,27 @@ namespace {
 
 static_assert(sizeof(ImWchar) == 4, "the toolkit must be built with 32-bit characters");
 
-// Latin with Vietnamese, punctuation and the symbols of the window's texts.
+// Latin with Vietnamese (composed, and the marks of decomposed text),
+// punctuation and the symbols of the window's texts. Kept tight: every code
+// point is rasterised at every text size when the window starts.
 constexpr ImWchar TEXT_RANGES[] = {
     0x0020, 0x00FF,  // Basic Latin, Latin-1
-    0x0100, 0x024F,  // Latin Extended-A and -B (ă đ ĩ ũ ơ ư)
-    0x0300, 0x036F,  // combining marks (decomposed text)
-    0x1EA0, 0x1EFF,  // Latin Extended Additional (ạ … ỹ)
-    0x2000, 0x206F,  // general punctuation (– — ‘ ’ “ ” • …)
-    0x2190, 0x21FF,  // arrows
-    0x2300, 0x23FF,  // technical symbols (⌨)
-    0x25A0, 0x25FF,  // geometric shapes (● ▣)
+    0x0100, 0x017F,  // Latin Extended-A (ă đ ĩ ũ)
+    0x01A0, 0x01B0,  // ơ ư
+    0x0300, 0x0303,  // combining grave, acute, circumflex, tilde
+    0x0306, 0x0306,  // combining breve
+    0x0309, 0x0309,  // combining hook above
+    0x031B, 0x031B,  // combining horn
+    0x0323, 0x0323,  // combining dot below
+    0x1EA0, 0x1EF9,  // Latin Extended Additional (ạ … ỹ)
+    0x2013, 0x2014,  // – —
+    0x2018, 0x201D,  // ‘ ’ ‚ ‛ “ ”
+    0x2022, 0x2022,  // •
+    0x2026, 0x2026,  // …
+    0x2190, 0x2193,  // ← ↑ → ↓
+    0x2328, 0x2328,  // ⌨
+    0x25A3, 0x25A3,  // ▣
+    0x25CF, 0x25CF,  // ●
     0xFFFD, 0xFFFD,  // replacement character
     0,
 };
@@ -69,12 +80,18 @@ struct Icon {
   std::vector<std::uint8_t> rgba;
 };
 
-// Renders the emoji with FreeType's colour loading from the bitmap strike of the
-// colour font and scales them down by averaging premultiplied pixels.
-std::vector<Icon> render_emoji(const char* path, int size) {
-  std::vector<Icon> icons;
+// An emoji as the colour font draws it: premultiplied BGRA rows.
+struct Source {
+  char32_t code = 0;
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> bgra;
+};
+
+// Loads the emoji with FreeType's colour loading from the colour font's bitmap strike.
+std::vector<Source> load_emoji(const char* path) {
+  std::vector<Source> sources;
   FT_Library lib = nullptr;
-  if (!path || FT_Init_FreeType(&lib) != 0) return icons;
+  if (!path || FT_Init_FreeType(&lib) != 0) return sources;
   FT_Face face = nullptr;
   if (FT_New_Face(lib, path, 0, &face) == 0) {
     if (face->num_fixed_sizes > 0) FT_Select_Size(face, 0);
@@ -86,41 +103,49 @@ std::vector<Icon> render_emoji(const char* path, int size) {
         continue;
       const FT_Bitmap& bm = face->glyph->bitmap;
       if (bm.pixel_mode != FT_PIXEL_MODE_BGRA || bm.width == 0 || bm.rows == 0) continue;
-      const int side = static_cast<int>(std::max(bm.width, bm.rows));
-      const int ox = (side - static_cast<int>(bm.width)) / 2, oy = (side - static_cast<int>(bm.rows)) / 2;
-      Icon icon{code, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4)};
-      for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-          // Source square of this pixel, in the glyph's padded square.
-          const int x0 = x * side / size, x1 = std::max(x0 + 1, (x + 1) * side / size);
-          const int y0 = y * side / size, y1 = std::max(y0 + 1, (y + 1) * side / size);
-          double sum[4] = {0, 0, 0, 0};
-          int count = 0;
-          for (int sy = y0; sy < y1; ++sy) {
-            for (int sx = x0; sx < x1; ++sx, ++count) {
-              const int gx = sx - ox, gy = sy - oy;
-              if (gx < 0 || gy < 0 || gx >= static_cast<int>(bm.width) || gy >= static_cast<int>(bm.rows))
-                continue;
-              const std::uint8_t* px = bm.buffer + gy * bm.pitch + gx * 4;  // premultiplied BGRA
-              sum[0] += px[2], sum[1] += px[1], sum[2] += px[0], sum[3] += px[3];
-            }
-          }
-          std::uint8_t* out = &icon.rgba[(static_cast<std::size_t>(y) * size + x) * 4];
-          const double a = sum[3] / count;
-          out[3] = static_cast<std::uint8_t>(std::lround(a));
-          for (int ch = 0; ch < 3; ++ch) {
-            out[ch] =
-                a > 0 ? static_cast<std::uint8_t>(std::min(255.0, std::round(sum[ch] / count * 255.0 / a)))
-                      : 0;
-          }
-        }
+      Source source{code, static_cast<int>(bm.width), static_cast<int>(bm.rows), {}};
+      for (unsigned y = 0; y < bm.rows; ++y) {
+        const std::uint8_t* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
+        source.bgra.insert(source.bgra.end(), row, row + bm.width * 4);
       }
-      icons.push_back(std::move(icon));
+      sources.push_back(std::move(source));
     }
     FT_Done_Face(face);
   }
   FT_Done_FreeType(lib);
-  return icons;
+  return sources;
+}
+
+// Scales an emoji, centred in a square, down to `size` pixels by averaging
+// premultiplied pixels, and makes its alpha straight.
+Icon scale(const Source& src, int size) {
+  const int side = std::max(src.width, src.height);
+  const int ox = (side - src.width) / 2, oy = (side - src.height) / 2;
+  Icon icon{src.code, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4)};
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const int x0 = x * side / size, x1 = std::max(x0 + 1, (x + 1) * side / size);
+      const int y0 = y * side / size, y1 = std::max(y0 + 1, (y + 1) * side / size);
+      double sum[4] = {0, 0, 0, 0};
+      int count = 0;
+      for (int sy = y0; sy < y1; ++sy) {
+        for (int sx = x0; sx < x1; ++sx, ++count) {
+          const int gx = sx - ox, gy = sy - oy;
+          if (gx < 0 || gy < 0 || gx >= src.width || gy >= src.height) continue;
+          const std::uint8_t* px = &src.bgra[(static_cast<std::size_t>(gy) * src.width + gx) * 4];
+          sum[0] += px[2], sum[1] += px[1], sum[2] += px[0], sum[3] += px[3];
+        }
+      }
+      std::uint8_t* out = &icon.rgba[(static_cast<std::size_t>(y) * size + x) * 4];
+      const double a = sum[3] / count;
+      out[3] = static_cast<std::uint8_t>(std::lround(a));
+      for (int ch = 0; ch < 3; ++ch) {
+        out[ch] =
+            a > 0 ? static_cast<std::uint8_t>(std::min(255.0, std::round(sum[ch] / count * 255.0 / a))) : 0;
+      }
+    }
+  }
+  return icon;
 }
 
 }  // namespace
@@ -150,7 +175,7 @@ void install() {
   // The atlas keeps pointers to these bytes until it is rebuilt; they live for the process.
   static const std::string dejavu = read_first(DEJAVU_PATHS, std::size(DEJAVU_PATHS));
   const std::string_view main = be_vietnam_pro();
-  const char* emoji_path = first_existing(EMOJI_PATHS, std::size(EMOJI_PATHS));
+  const std::vector<Source> emoji = load_emoji(first_existing(EMOJI_PATHS, std::size(EMOJI_PATHS)));
 
   auto add_proportional = [&](float size) {
     ImFontConfig cfg;
@@ -193,7 +218,8 @@ void install() {
   const Style styles[] = {Style::Body, Style::Small, Style::Section, Style::Heading};
   for (int i = 0; i < 4; ++i) {
     const int px = static_cast<int>(std::lround(sizes[i] * 1.15f));
-    icons_by_size[i] = render_emoji(emoji_path, px);
+    icons_by_size[i].clear();
+    for (const Source& source : emoji) icons_by_size[i].push_back(scale(source, px));
     for (const Icon& icon : icons_by_size[i]) {
       ImFont* font = installed[static_cast<int>(styles[i])];
       const float advance = static_cast<float>(px) + 2.0f;
