@@ -4,8 +4,6 @@
 #include <mvl_unicode/unicode.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/settings_app.h"
 
@@ -24,18 +22,6 @@ constexpr std::uintmax_t HOOK_STATE_MAX_BYTES = 64 * 1024;
 // Time since `since`; a clock that reads earlier counts as no time.
 std::chrono::steady_clock::duration elapsed(TimePoint now, TimePoint since) {
   return now < since ? std::chrono::steady_clock::duration::zero() : now - since;
-}
-
-std::optional<std::string> read_small_file(const std::filesystem::path& path, std::uintmax_t limit) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > limit) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
 }
 
 std::string_view mode_toast(HookMode mode) {
@@ -132,7 +118,7 @@ void SettingsApp::poll_hook_state() {
   const TimePoint t = now();
   if (t < hook_polled_at || t - hook_polled_at < HOOK_POLL) return;
   hook_polled_at = t;
-  auto bytes = read_small_file(hook_state::state_path(), HOOK_STATE_MAX_BYTES);
+  auto bytes = platform::read_small_file(hook_state::state_path(), HOOK_STATE_MAX_BYTES);
   auto state = bytes ? hook_state::HookState::from_json(*bytes) : std::nullopt;
   if (!state) {
     hook_seen = false;

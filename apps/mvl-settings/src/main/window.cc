@@ -236,6 +236,8 @@ RunResult open_window(const Args& args, const std::string& config_path) {
       ImGui_ImplSDL2_NewFrame();
       ImGui::NewFrame();
       settings->render(input);
+      // A text field being edited keeps its caret blinking.
+      if (ImGui::GetIO().WantTextInput) frame.request_repaint(milliseconds(400));
       ImGui::Render();
       int w = 0, h = 0;
       SDL_GL_GetDrawableSize(window, &w, &h);

@@ -6,9 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
+
+#include "platform/platform.h"
 
 namespace marivelle_settings::ui_prefs {
 namespace {
