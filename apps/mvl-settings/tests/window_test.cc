@@ -3,6 +3,7 @@
 // screenshots, tray actions and the hook state.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -443,6 +444,14 @@ TEST_F(WindowTest, TabButtonsSwitchAndRememberTheTab) {
   EXPECT_EQ(prefs["tray"], false);
   WindowHost again(config());
   EXPECT_EQ(again.app->tab, Tab::Advanced);
+}
+
+TEST_F(WindowTest, PreferencesInPlaceOfAFifoNeitherBlockNorStay) {
+  ASSERT_EQ(mkfifo((dir_ / "settings-ui.json").c_str(), 0600), 0);
+  auto host = open();
+  ASSERT_TRUE(host->click("📋  Macro"));
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "settings-ui.json"));
+  EXPECT_EQ(nlohmann::json::parse(slurp(dir_ / "settings-ui.json"))["last_tab"], "macros");
 }
 
 TEST_F(WindowTest, ThemeButtonSwitchesAndIsRemembered) {

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -114,12 +116,23 @@ UiPrefs read(const std::string& path) {
 }
 
 void write(const std::string& path, const UiPrefs& prefs) {
-  if (auto dir = config_document::parent_dir(path); dir && !dir->empty()) {
-    std::error_code ec;
+  std::error_code ec;
+  if (auto dir = config_document::parent_dir(path); dir && !dir->empty())
     std::filesystem::create_directories(*dir, ec);
+  // Written beside and renamed over, so that a reader never sees half a file and
+  // whatever stood at the path (a FIFO, say) is replaced rather than opened.
+  const std::string temp = path + ".tmp." + std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << prefs.to_json();
+    out.close();
+    if (!out) {
+      std::filesystem::remove(temp, ec);
+      return;
+    }
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << prefs.to_json();
+  std::filesystem::rename(temp, path, ec);
+  if (ec) std::filesystem::remove(temp, ec);
 }
 
 }  // namespace marivelle_settings::ui_prefs
