@@ -12,12 +12,13 @@ trap 'rm -rf "$work"' EXIT
 
 measure() {
   export APPDATA=$work MVL_SETTINGS_TIMING=1
-  local starts=()
+  local starts=() cpus=()
   for ((i = 0; i < runs; i++)); do
     "$bin" --config "$work/none.json" --no-tray 2> "$work/err" &
     local pid=$!
     for _ in $(seq 100); do grep -q "first frame" "$work/err" && break; sleep 0.05; done
-    starts+=("$(sed -n 's/^first frame presented after \([0-9.]*\) ms$/\1/p' "$work/err")")
+    starts+=("$(sed -n 's/^first frame presented after \([0-9.]*\) ms.*$/\1/p' "$work/err")")
+    cpus+=("$(sed -n 's/^first frame presented after .* ms, CPU \([0-9.]*\) ms$/\1/p' "$work/err")")
     if ((i == 0)); then
       sleep 1
       local tick before after
@@ -35,6 +36,10 @@ measure() {
   printf ' %s' "${starts[@]}"
   printf '\n'
   printf '%s\n' "${starts[@]}" | sort -n | awk '{a[NR] = $1} END { printf "median %.1f ms over %d runs\n", a[int((NR + 1) / 2)], NR }'
+  printf 'CPU time of the process by then (ms):'
+  printf ' %s' "${cpus[@]}"
+  printf '\n'
+  printf 'load average: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
 if [[ -n ${DISPLAY:-} && ${MVL_BENCH_INNER:-} == 1 ]]; then

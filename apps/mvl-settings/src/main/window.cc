@@ -248,8 +248,12 @@ RunResult open_window(const Args& args, const std::string& config_path) {
       ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
       if (frame.take_screenshot()) shot = read_back(window);
       SDL_GL_SwapWindow(window);
-      if (first_frame && timing)
-        std::cerr << "first frame presented after " << ms_since_process_start() << " ms\n";
+      if (first_frame && timing) {
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        std::cerr << "first frame presented after " << ms_since_process_start() << " ms, CPU "
+                  << static_cast<double>(cpu.tv_sec) * 1000 + cpu.tv_nsec / 1e6 << " ms\n";
+      }
       first_frame = false;
 
       const bool closing = frame.take_close() || (input.close_requested && !frame.take_cancel_close());
