@@ -1,6 +1,7 @@
 #include "main/window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 #include <SDL_opengl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -9,14 +10,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/gui_context.h"
 #include "app/settings_app.h"
+#include "main/launch.h"
 #include "theme/theme.h"
 
 namespace marivelle_settings {
@@ -117,13 +121,7 @@ void wake_window() {
 }
 
 RunResult open_window(const Args& args, const std::string& config_path) {
-  std::optional<screenshot::Plan> plan;
-  if (args.screenshots) {
-    plan = screenshot::Plan::all(*args.screenshots);
-  } else if (args.screenshot) {
-    const auto tab = args.tab ? app::tab_from_name(*args.tab) : std::nullopt;
-    plan = screenshot::Plan::single(tab.value_or(app::Tab::Overview), *args.screenshot);
-  }
+  std::optional<screenshot::Plan> plan = screenshot_plan(args);
 
   // The window class on X11 and the application id on Wayland.
   setenv("SDL_VIDEO_X11_WMCLASS", APP_ID, 0);
@@ -177,16 +175,7 @@ RunResult open_window(const Args& args, const std::string& config_path) {
     app::SteadyClock clock;
     app::Desktop desktop{&frame, &clock, nullptr, nullptr, &std::cout, &std::cerr};
     auto settings = std::make_unique<app::SettingsApp>(desktop, config_path);
-    if (args.tab) {
-      if (auto tab = app::tab_from_name(*args.tab)) settings->tab = *tab;
-    }
-    if (args.tray != TrayChoice::Unset) settings->tray_enabled = args.tray == TrayChoice::On;
-    settings->start_minimized = args.hidden;
-    if (args.hidden) settings->tray_enabled = settings->close_to_tray = true;
-    if (plan) {
-      settings->tray_enabled = false;
-      settings->screenshots = std::move(plan);
-    }
+    apply_launch_options(*settings, args, std::move(plan));
 
     const bool timing = std::getenv("MVL_SETTINGS_TIMING") != nullptr;
     bool first_frame = true;
