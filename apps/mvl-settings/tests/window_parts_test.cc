@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 
 #include "app/gui_context.h"
 #include "app/settings_app.h"
@@ -105,19 +104,40 @@ TEST(Fonts, EmbeddedFontIsBeVietnamPro) {
   EXPECT_EQ(fonts::be_vietnam_pro().substr(0, 4), std::string_view("\0\1\0\0", 4));
 }
 
-// Every string literal of the window's drawing code, decoded.
+// The string literals of C++ source text (comments and character literals skipped).
+std::vector<std::string> string_literals(std::string_view code) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    if (code.compare(i, 2, "//") == 0) {
+      i = code.find('\n', i);
+      if (i == std::string_view::npos) break;
+    } else if (code[i] == '\'') {
+      for (++i; i < code.size() && code[i] != '\''; ++i) i += code[i] == '\\';
+    } else if (code[i] == '"') {
+      std::string text;
+      for (++i; i < code.size() && code[i] != '"'; ++i) {
+        if (code[i] == '\\')
+          ++i;  // an escape is not drawn as written
+        else
+          text += code[i];
+      }
+      out.push_back(std::move(text));
+    }
+  }
+  return out;
+}
+
+// Every string literal of the window's code, decoded.
 std::vector<std::u32string> window_texts() {
   const char* source = std::getenv("MVL_SOURCE_DIR");
   std::vector<std::u32string> texts;
   if (!source) return texts;
-  const std::regex literal(R"re("((?:[^"\\\n]|\\.)*)")re");
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(source) / "apps/mvl-settings/src")) {
     const auto ext = entry.path().extension();
     if (ext != ".cc" && ext != ".h") continue;
     std::ifstream in(entry.path());
     const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it) {
-      const std::string text = (*it)[1];
+    for (const std::string& text : string_literals(code)) {
       if (unicode::is_valid_utf8(text)) texts.push_back(unicode::decode_utf8(text));
     }
   }
