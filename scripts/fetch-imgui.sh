@@ -8,7 +8,18 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dest=$root/third_party/imgui/src
 version=1.86
+
+# One fix over the release: its OpenGL loader names 54 functions but declares
+# room for 53 pointers (writing the last one indexes out of bounds).
+patch_source() {
+  local loader=$1/backends/imgui_impl_opengl3_loader.h
+  if grep -q 'GL3WglProc ptr\[53\];' "$loader"; then
+    sed -i 's/GL3WglProc ptr\[53\];/GL3WglProc ptr[54];/' "$loader"
+  fi
+}
+
 if [[ -f $dest/imgui.h ]] && grep -q "IMGUI_VERSION *\"$version\"" "$dest/imgui.h"; then
+  patch_source "$dest"
   exit 0
 fi
 
@@ -37,6 +48,7 @@ if ! grep -q "IMGUI_VERSION *\"$version\"" "$work/src/imgui/imgui.h"; then
   echo "fetch-imgui: unexpected imgui version in the source package" >&2
   exit 1
 fi
+patch_source "$work/src/imgui"
 rm -rf "$dest"
 mkdir -p "$(dirname "$dest")"
 mv "$work/src/imgui" "$dest"

@@ -70,9 +70,10 @@ class ProgramTest : public testing::Test {
 
 TEST_F(ProgramTest, ScreenshotsOfEveryTabUnderARealXServer) {
   const fs::path shots = dir_ / "shots";
-  const Outcome r = run("cd '" + dir_.string() + "' && APPDATA='" + dir_.string() +
-                        "' xvfb-run -a -s '-screen 0 1280x800x24' '" + MVL_SETTINGS_BIN + "' --config '" +
-                        (dir_ / "none.json").string() + "' --screenshots '" + shots.string() + "'");
+  const Outcome r =
+      run("cd '" + dir_.string() + "' && LSAN_OPTIONS=suppressions=" + LSAN_SUPPRESSIONS + " APPDATA='" +
+          dir_.string() + "' xvfb-run -a -s '-screen 0 1280x800x24' '" + MVL_SETTINGS_BIN + "' --config '" +
+          (dir_ / "none.json").string() + "' --screenshots '" + shots.string() + "'");
   const char* tabs[] = {"overview", "typing", "macros", "apps", "advanced", "diagnostics"};
   std::string expected;
   for (const char* tab : tabs)
