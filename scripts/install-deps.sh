@@ -9,7 +9,11 @@ PACKAGES=(
   unicode-data hunspell-vi scowl b3sum
   clang libclang-rt-14-dev
   tmux xvfb xauth dbus valgrind
+  libsdl2-dev libfreetype-dev libpng-dev libgl-dev libgl1-mesa-dri libegl1
+  fonts-dejavu-core fonts-noto-color-emoji dpkg-dev
 )
+# npm fetches the font; a machine may already have it from elsewhere than Debian.
+command -v npm >/dev/null || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -30,3 +34,8 @@ if ((${#missing[@]})); then
   "${apt[@]}" update
   "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 fi
+
+# Sources and data fetched into ignored folders of the tree: Dear ImGui from
+# Debian's source package, and the window's font from npm.
+"$(dirname "$0")/fetch-imgui.sh"
+"$(dirname "$0")/fetch-font.sh"

@@ -166,7 +166,7 @@ run_lost --config cfg/config.json --import in3.json
 show cfg/config.json
 rm -f lost-output.json in3.json
 
-# The window is not part of this build.
+# Without a display the window cannot open.
 run --config cfg/config.json
 
 if [[ ${MVL_UPDATE_GOLDEN:-} == 1 ]]; then

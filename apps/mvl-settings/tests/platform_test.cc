@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -47,6 +48,19 @@ void write(const fs::path& path, const std::string& text) {
 std::string read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(SmallFile, ReadsOnlyRegularFilesWithinTheLimit) {
+  TempDir tmp;
+  write(tmp.path() / "ok", "abc");
+  write(tmp.path() / "big", std::string(11, 'x'));
+  fs::create_directories(tmp.path() / "dir");
+  ASSERT_EQ(mkfifo((tmp.path() / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(platform::read_small_file(tmp.path() / "ok", 10), "abc");
+  EXPECT_EQ(platform::read_small_file(tmp.path() / "big", 10), std::nullopt);
+  EXPECT_EQ(platform::read_small_file(tmp.path() / "dir", 10), std::nullopt);
+  EXPECT_EQ(platform::read_small_file(tmp.path() / "fifo", 10), std::nullopt) << "returns at once";
+  EXPECT_EQ(platform::read_small_file(tmp.path() / "missing", 10), std::nullopt);
 }
 
 TEST(DesktopNames, CollectsStemsExecAndWindowClasses) {

@@ -9,6 +9,9 @@
 
 #include <iostream>
 
+#include "app/gui_context.h"
+#include "app/settings_app.h"
+
 namespace marivelle_settings {
 namespace {
 
@@ -16,6 +19,37 @@ using config_document::ConfigDocument;
 using config_document::Severity;
 
 std::string path_text(const std::string& path) { return unicode::sanitize_utf8(path); }
+
+// A window that is never shown: every command is dropped.
+class NoWindow final : public app::Frame {
+ public:
+  void close() override {}
+  void cancel_close() override {}
+  void set_visible(bool) override {}
+  void set_minimized(bool) override {}
+  void focus() override {}
+  void set_title(std::string_view) override {}
+  void request_screenshot() override {}
+  void request_repaint(app::milliseconds) override {}
+};
+
+// Builds the window state off-screen, with the light palette and no tray, and
+// draws two frames of every tab. Returns the number of tabs drawn.
+std::size_t draw_every_tab(const std::string& config_path) {
+  app::GuiContext gui(false);
+  NoWindow frame;
+  app::SteadyClock clock;
+  app::SettingsApp window(app::Desktop{&frame, &clock, nullptr, nullptr, nullptr, nullptr}, config_path);
+  window.tray_enabled = false;
+  std::size_t drawn = 0;
+  for (app::Tab tab : app::ALL_TABS) {
+    window.tab = tab;
+    for (int i = 0; i < 2; ++i)
+      app::headless_frame(window, {}, app::DEFAULT_WIDTH, app::DEFAULT_HEIGHT, 1.0f / 60);
+    ++drawn;
+  }
+  return drawn;
+}
 
 }  // namespace
 
@@ -114,9 +148,9 @@ int self_test(const std::string& config_path) {
     std::cout << std::flush;
     return 1;
   }
-  // This build draws no window, so no tab is drawn: the count says so.
+  const std::size_t tabs = draw_every_tab(config_path);
   std::cout << "SELFTEST OK path=" << path_text(config_path) << " schema=" << doc->draft.config.schema_version
-            << " tabs=0\n"
+            << " tabs=" << tabs << "\n"
             << std::flush;
   return 0;
 }

@@ -1,4 +1,4 @@
-// marivelle-settings: the command line, the headless modes and (where built) the window.
+// marivelle-settings: the command line, the headless modes and the window.
 #include <config_document/paths.h>
 #include <mvl_io/checked_stdout.h>
 #include <mvl_io/exception_text.h>
@@ -9,6 +9,7 @@
 
 #include "main/args.h"
 #include "main/headless.h"
+#include "main/window.h"
 
 namespace marivelle_settings {
 
@@ -25,7 +26,7 @@ RunResult run(const std::vector<std::string>& argv) {
   if (args.self_test) return self_test(config);
   if (args.export_path) return export_config(config, *args.export_path);
   if (args.import) return import_config(config, *args.import);
-  return ArgError{"bản dựng này không có cửa sổ cấu hình; dùng --check, --export, --import hoặc --self-test"};
+  return open_window(args, config);
 }
 
 int main(int argc, char** argv) {
