@@ -9,6 +9,7 @@ PACKAGES=(
   unicode-data hunspell-vi scowl b3sum
   clang libclang-rt-14-dev
   tmux xvfb xauth dbus
+  libsdbus-c++-dev libpng-dev dbus-daemon dbus-bin libglib2.0-bin systemd
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // The embedded tray icons, the PNG loader and the action channel; no bus.
 #include "tray/icons.h"
+#include "tray/tray.h"
 #include "tray/tray_action.h"
 
 #include "tray_icon_art.h"
@@ -154,6 +155,24 @@ TEST(TrayIcons, RefusesWithItsReason) {
       EXPECT_EQ(decoded.error, c.error);
     }
   }
+}
+
+TEST(TrayState, WithoutAServiceOnlyRecords) {
+  Tray tray;
+  EXPECT_FALSE(tray.running());
+  EXPECT_FALSE(tray.error());
+  EXPECT_EQ(tray.state(), HookMode::Vietnamese);
+  tray.set_state(HookMode::External);
+  EXPECT_EQ(tray.state(), HookMode::External);
+  EXPECT_TRUE(tray.bus_name().empty());
+}
+
+TEST(TrayErrors, DisplayTexts) {
+  using Kind = StartError::Kind;
+  EXPECT_EQ(StartError(Kind::Connection, "x").display(), "không mở được tray: D-Bus connection error: x");
+  EXPECT_EQ(StartError(Kind::Register, "y").display(),
+            "không mở được tray: failed to register to the StatusNotifierWatcher: y");
+  EXPECT_EQ(StartError(Kind::NoHost).display(), "không mở được tray: no StatusNotifierHost exists");
 }
 
 TEST(TrayChannel, LosesNothingBetweenThreads) {
