@@ -180,64 +180,67 @@ class DbusService final : public Service {
   void export_item() {
     item_object_ = sdbus::createObject(*connection_, ITEM_PATH);
     auto& o = *item_object_;
-    const auto& I = ITEM_INTERFACE;
-    o.registerProperty("Category").onInterface(I).withGetter([] { return std::string(MvlTray::CATEGORY); });
-    o.registerProperty("Id").onInterface(I).withGetter([] { return std::string(MvlTray::ID); });
-    o.registerProperty("Title").onInterface(I).withGetter([] { return std::string(MvlTray::TITLE); });
-    o.registerProperty("Status").onInterface(I).withGetter([] { return std::string(MvlTray::ITEM_STATUS); });
-    o.registerProperty("WindowId").onInterface(I).withGetter([] { return std::int32_t{0}; });
+    const auto& sni = ITEM_INTERFACE;
+    o.registerProperty("Category").onInterface(sni).withGetter([] { return std::string(MvlTray::CATEGORY); });
+    o.registerProperty("Id").onInterface(sni).withGetter([] { return std::string(MvlTray::ID); });
+    o.registerProperty("Title").onInterface(sni).withGetter([] { return std::string(MvlTray::TITLE); });
+    o.registerProperty("Status").onInterface(sni).withGetter(
+        [] { return std::string(MvlTray::ITEM_STATUS); });
+    o.registerProperty("WindowId").onInterface(sni).withGetter([] { return std::int32_t{0}; });
     for (const char* name :
          {"IconName", "IconThemePath", "OverlayIconName", "AttentionIconName", "AttentionMovieName"}) {
-      o.registerProperty(name).onInterface(I).withGetter([] { return std::string(); });
+      o.registerProperty(name).onInterface(sni).withGetter([] { return std::string(); });
     }
-    o.registerProperty("IconPixmap").onInterface(I).withGetter([this] {
+    o.registerProperty("IconPixmap").onInterface(sni).withGetter([this] {
       return to_bus(item_.icon_pixmap());
     });
     for (const char* name : {"OverlayIconPixmap", "AttentionIconPixmap"}) {
-      o.registerProperty(name).onInterface(I).withGetter([] { return std::vector<Pixmap>(); });
+      o.registerProperty(name).onInterface(sni).withGetter([] { return std::vector<Pixmap>(); });
     }
-    o.registerProperty("ToolTip").onInterface(I).withGetter([this] { return to_bus(item_.tool_tip()); });
-    o.registerProperty("ItemIsMenu").onInterface(I).withGetter([] { return false; });
-    o.registerProperty("Menu").onInterface(I).withGetter([] { return sdbus::ObjectPath(MENU_PATH); });
+    o.registerProperty("ToolTip").onInterface(sni).withGetter([this] { return to_bus(item_.tool_tip()); });
+    o.registerProperty("ItemIsMenu").onInterface(sni).withGetter([] { return false; });
+    o.registerProperty("Menu").onInterface(sni).withGetter([] { return sdbus::ObjectPath(MENU_PATH); });
 
     o.registerMethod("Activate")
-        .onInterface(I)
+        .onInterface(sni)
         .withInputParamNames("x", "y")
         .implementedAs([this](std::int32_t x, std::int32_t y) {
           item_.activate(x, y);
           announce();
         });
     o.registerMethod("SecondaryActivate")
-        .onInterface(I)
+        .onInterface(sni)
         .withInputParamNames("x", "y")
         .implementedAs([](std::int32_t, std::int32_t) {});
     o.registerMethod("ContextMenu")
-        .onInterface(I)
+        .onInterface(sni)
         .withInputParamNames("x", "y")
         .implementedAs([](std::int32_t, std::int32_t) {});
     o.registerMethod("Scroll")
-        .onInterface(I)
+        .onInterface(sni)
         .withInputParamNames("delta", "orientation")
         .implementedAs([](std::int32_t, const std::string&) {});
 
     for (const char* name : {"NewTitle", "NewIcon", "NewAttentionIcon", "NewOverlayIcon", "NewToolTip"}) {
-      o.registerSignal(name).onInterface(I);
+      o.registerSignal(name).onInterface(sni);
     }
-    o.registerSignal("NewStatus").onInterface(I).withParameters<std::string>("status");
+    o.registerSignal("NewStatus").onInterface(sni).withParameters<std::string>("status");
     o.finishRegistration();
   }
 
   void export_menu() {
     menu_object_ = sdbus::createObject(*connection_, MENU_PATH);
     auto& o = *menu_object_;
-    const auto& M = MENU_INTERFACE;
-    o.registerProperty("Version").onInterface(M).withGetter([] { return std::uint32_t{3}; });
-    o.registerProperty("TextDirection").onInterface(M).withGetter([] { return std::string("ltr"); });
-    o.registerProperty("Status").onInterface(M).withGetter([] { return std::string("normal"); });
-    o.registerProperty("IconThemePath").onInterface(M).withGetter([] { return std::vector<std::string>(); });
+    const auto& dbusmenu = MENU_INTERFACE;
+    o.registerProperty("Version").onInterface(dbusmenu).withGetter([] { return std::uint32_t{3}; });
+    o.registerProperty("TextDirection").onInterface(dbusmenu).withGetter([] { return std::string("ltr"); });
+    o.registerProperty("Status").onInterface(dbusmenu).withGetter([] { return std::string("normal"); });
+    o.registerProperty("IconThemePath").onInterface(dbusmenu).withGetter([] {
+      return std::vector<std::string>();
+    });
 
     o.registerMethod("GetLayout")
-        .onInterface(M)
+        .onInterface(dbusmenu)
         .withInputParamNames("parentId", "recursionDepth", "propertyNames")
         .withOutputParamNames("revision", "layout")
         .implementedAs([](std::int32_t parent, std::int32_t depth, const std::vector<std::string>& names) {
@@ -251,7 +254,7 @@ class DbusService final : public Service {
           return std::make_tuple(MENU_REVISION, Layout(parent, menu_properties(parent, names), children));
         });
     o.registerMethod("GetGroupProperties")
-        .onInterface(M)
+        .onInterface(dbusmenu)
         .withInputParamNames("ids", "propertyNames")
         .withOutputParamNames("properties")
         .implementedAs([](std::vector<std::int32_t> ids, const std::vector<std::string>& names) {
@@ -265,7 +268,7 @@ class DbusService final : public Service {
           return out;
         });
     o.registerMethod("GetProperty")
-        .onInterface(M)
+        .onInterface(dbusmenu)
         .withInputParamNames("id", "name")
         .withOutputParamNames("value")
         .implementedAs([](std::int32_t id, const std::string& name) {
@@ -275,7 +278,7 @@ class DbusService final : public Service {
           return properties.begin()->second;
         });
     o.registerMethod("Event")
-        .onInterface(M)
+        .onInterface(dbusmenu)
         .withInputParamNames("id", "eventId", "data", "timestamp")
         .implementedAs(
             [this](std::int32_t id, const std::string& event, const sdbus::Variant&, std::uint32_t) {
@@ -283,7 +286,7 @@ class DbusService final : public Service {
               menu_event(id, event);
             });
     o.registerMethod("EventGroup")
-        .onInterface(M)
+        .onInterface(dbusmenu)
         .withInputParamNames("events")
         .withOutputParamNames("idErrors")
         .implementedAs([this](const std::vector<MenuEvent>& events) {
@@ -300,7 +303,7 @@ class DbusService final : public Service {
           return errors;
         });
     o.registerMethod("AboutToShow")
-        .onInterface(M)
+        .onInterface(dbusmenu)
         .withInputParamNames("id")
         .withOutputParamNames("needUpdate")
         .implementedAs([](std::int32_t id) {
@@ -308,7 +311,7 @@ class DbusService final : public Service {
           return false;
         });
     o.registerMethod("AboutToShowGroup")
-        .onInterface(M)
+        .onInterface(dbusmenu)
         .withInputParamNames("ids")
         .withOutputParamNames("updatesNeeded", "idErrors")
         .implementedAs([](const std::vector<std::int32_t>& ids) {
@@ -320,15 +323,15 @@ class DbusService final : public Service {
         });
 
     o.registerSignal("ItemsPropertiesUpdated")
-        .onInterface(M)
+        .onInterface(dbusmenu)
         .withParameters<std::vector<sdbus::Struct<std::int32_t, ItemProperties>>,
                         std::vector<sdbus::Struct<std::int32_t, std::vector<std::string>>>>("updatedProps",
                                                                                             "removedProps");
     o.registerSignal("LayoutUpdated")
-        .onInterface(M)
+        .onInterface(dbusmenu)
         .withParameters<std::uint32_t, std::int32_t>("revision", "parent");
     o.registerSignal("ItemActivationRequested")
-        .onInterface(M)
+        .onInterface(dbusmenu)
         .withParameters<std::int32_t, std::uint32_t>("id", "timestamp");
     o.finishRegistration();
   }

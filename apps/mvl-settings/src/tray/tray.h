@@ -22,7 +22,9 @@ class Service;
 }
 
 // Asks the window for a frame soon. Called on the tray thread after each
-// action is queued, so it must be safe from any thread and return quickly.
+// action is queued, so it must be safe from any thread, return quickly and
+// never wait for the window's thread (which may itself be waiting in
+// Tray::set_state or in ~Tray for the tray thread).
 using RepaintRequest = std::function<void()>;
 
 // Why the tray did not start.
