@@ -1,23 +1,25 @@
 // Latency of the suggestion engine and of the mvl-suggest program.
 //
 // Targets: median suggest() under 20 µs over random 1-4 character prefixes,
-// building the built-in engine under 30 ms, `mvl-suggest an` under 50 ms.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
+// building the built-in engine under 30 ms, `mvl-suggest an` under 50 ms, one
+// query over a 55 MB user word file well under a second, in time linear in
+// the file's size.
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
+#include "mvl_suggest/cli.h"
 #include "mvl_suggest/default_engine.h"
 #include "mvl_unicode/unicode.h"
-
-extern char** environ;
 
 namespace {
 
@@ -88,26 +90,87 @@ void BM_BuildDefaultEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDefaultEngine)->Unit(benchmark::kMillisecond);
 
+// A user word file of about `megabytes` MB: random lower-case words of 3 to 12
+// letters, one per line, in a file removed when the program ends.
+const std::string& user_word_file(int megabytes) {
+  static std::vector<std::pair<int, std::string>> made;
+  for (const auto& [size, path] : made) {
+    if (size == megabytes) return path;
+  }
+  char path[] = "/tmp/mvl-suggest-bench-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) std::abort();
+  ::close(fd);
+  std::mt19937 rng(megabytes);
+  std::uniform_int_distribution<int> length(3, 12);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::string text;
+  const std::size_t target = static_cast<std::size_t>(megabytes) * 1000 * 1000;
+  text.reserve(target + 16);
+  while (text.size() < target) {
+    for (int n = length(rng); n > 0; --n) text += static_cast<char>(letter(rng));
+    text += '\n';
+  }
+  std::ofstream(path, std::ios::binary) << text;
+  static struct Cleanup {
+    ~Cleanup() {
+      for (const auto& entry : made) std::remove(entry.second.c_str());
+    }
+  } cleanup;
+  made.emplace_back(megabytes, path);
+  return made.back().second;
+}
+
+// One query with a user word file: read, split, keep the prefix's words, answer.
+void BM_QueryWithUserFile(benchmark::State& state) {
+  const std::string& path = user_word_file(static_cast<int>(state.range(0)));
+  (void)*mvl_suggest::default_engine::ENGINE;  // built once per process either way
+  const std::vector<std::string> args = {"an", "--user", path};
+  for (auto _ : state) {
+    std::string out, err;
+    benchmark::DoNotOptimize(mvl_suggest::run(args, out, err));
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0) * 1000 * 1000);
+}
+BENCHMARK(BM_QueryWithUserFile)->Arg(5)->Arg(55)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The whole process: start, build the engine, answer, exit.
 void BM_ProcessAn(benchmark::State& state) {
-  std::string bin = MVL_SUGGEST_BIN;
-  std::string prefix = "an";
-  char* argv[] = {bin.data(), prefix.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv, environ) != 0) {
-      state.SkipWithError("cannot start mvl-suggest");
+    if (bench_process::run({MVL_SUGGEST_BIN, "an"}).status != 0) {
+      state.SkipWithError("mvl-suggest failed");
       break;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
   }
-  posix_spawn_file_actions_destroy(&actions);
 }
 BENCHMARK(BM_ProcessAn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: `look an` on a sorted file of the same words (the four embedded
+// lists), when bsdextrautils is installed.
+void BM_ProcessLookAn(benchmark::State& state) {
+  std::vector<std::string> words;
+  for (const char* name :
+       {"default-english", "default-vietnamese", "english-words", "vietnamese-syllables"}) {
+    std::ifstream in(std::string(MVL_WORDLISTS_DIR) + "/" + name + ".txt");
+    for (std::string w; in >> w;) words.push_back(w);
+  }
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  const std::string path = "/tmp/mvl-suggest-bench-words." + std::to_string(getpid());
+  {
+    std::ofstream out(path);
+    for (const std::string& w : words) out << w << '\n';
+  }
+  for (auto _ : state) {
+    const bench_process::Run run = bench_process::run({"look", "an", path});
+    if (run.status != 0) {
+      state.SkipWithError("look is missing or failed (Debian bsdextrautils)");
+      break;
+    }
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ProcessLookAn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

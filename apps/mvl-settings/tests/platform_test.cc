@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -61,13 +63,31 @@ TEST(DesktopNames, CollectsStemsExecAndWindowClasses) {
   write(apps / "notes.txt", "Exec=shouldnotcount\n");
   write(apps / "sub" / "inner.desktop", "Exec=inner\n");
   write(apps / "Binary.desktop", std::string("Exec=bin\xFF\n"));
+  // Entries that are not files are counted by name but never read: a directory
+  // once aborted the scan, a FIFO held it for ever.
+  fs::create_directories(apps / "folder.desktop");
+  ASSERT_EQ(::mkfifo((apps / "pipe.desktop").c_str(), 0600), 0);
 
   auto names = desktop_names({apps, tmp.path() / "missing"});
   // The quoted Exec splits at the space inside the quotes ("my"), and a window
   // class of blanks between quotes survives as blanks (it can match no process).
-  std::set<std::string> expected = {
-      "org.example.viewer", "files", "nautilus", "envapp", "foo=1", "envpath", "envfirst", "firefox",
-      "navigator",          "shell", "  ",       "quoted", "my",    "percent", "binary"};
+  std::set<std::string> expected = {"org.example.viewer",
+                                    "files",
+                                    "nautilus",
+                                    "envapp",
+                                    "foo=1",
+                                    "envpath",
+                                    "envfirst",
+                                    "firefox",
+                                    "navigator",
+                                    "shell",
+                                    "  ",
+                                    "quoted",
+                                    "my",
+                                    "percent",
+                                    "binary",
+                                    "folder",
+                                    "pipe"};
   EXPECT_EQ(names, expected);
 }
 

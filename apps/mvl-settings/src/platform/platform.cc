@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <mvl_engine/app_profiles.h>
+#include <mvl_io/regular_file.h>
 #include <mvl_unicode/unicode.h>
 
 #include <spawn.h>
@@ -12,8 +13,6 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -102,12 +101,12 @@ std::optional<std::string> env_text(const char* name) {
   return std::string(v);
 }
 
+// Only regular files are read: a directory or a FIFO named like an entry is
+// neither read nor waited on.
 std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  auto file = mvl_io::read_regular_file(path.string());
+  if (!file.ok()) return std::nullopt;
+  return std::move(file.bytes);
 }
 
 std::string trim_white(std::string_view s) {
