@@ -44,6 +44,8 @@ FrameInput with_shot(RgbaImage image) {
   return input;
 }
 
+// The tray as the window sees it: clicks the test queues, a record of the
+// icons the window asks for, and a start that can be made to fail.
 class FakeTray final : public TrayService {
  public:
   class Handle final : public TrayHandle {
@@ -56,13 +58,14 @@ class FakeTray final : public TrayService {
     FakeTray& tray_;
   };
 
-  std::variant<std::unique_ptr<TrayHandle>, std::string> start(std::optional<HookMode>) override {
+  std::variant<std::unique_ptr<TrayHandle>, std::string> start() override {
     ++starts;
-    if (fail) return std::string("không có khay hệ thống");
+    if (fail) return std::string(START_ERROR);
     return std::make_unique<Handle>(*this);
   }
   std::vector<TrayAction> take_actions() override { return std::exchange(queued, {}); }
 
+  static constexpr std::string_view START_ERROR = "không mở được tray: no StatusNotifierHost exists";
   std::vector<TrayAction> queued;
   std::vector<HookMode> states;
   int starts = 0;
@@ -215,36 +218,136 @@ TEST_F(WindowTest, CloseHidesIntoARunningTrayButAsksFirstWhenDirty) {
   EXPECT_EQ(host->app->confirm, Confirm::of(Confirm::Kind::CloseWithoutSave));
 }
 
-TEST_F(WindowTest, TrayActionsShowTheWindowAndReloadThenQuit) {
+// What the tray's clicks do, each with the document clean or edited, while an
+// import dialog is open.
+struct TrayDrain {
+  const char* name;
+  std::vector<TrayAction> actions;
+  bool dirty;
+  std::vector<std::string> commands;
+  std::optional<Confirm> confirm;  // the dialog the clicks open in place of the import's
+  bool reloaded;                   // the file was read again in the frame
+  bool quitting;
+};
+
+const TrayDrain TRAY_DRAINS[] = {
+    {"open_settings", {TrayAction::OpenSettings}, false, {"restore", "show", "focus"}, {}, false, false},
+    {"toggle_only_shows",
+     {TrayAction::ToggleVietnamese},
+     true,
+     {"restore", "show", "focus"},
+     {},
+     false,
+     false},
+    {"reload_clean", {TrayAction::ReloadConfig}, false, {"restore", "show", "focus"}, {}, true, false},
+    {"reload_dirty_asks",
+     {TrayAction::ReloadConfig},
+     true,
+     {"restore", "show", "focus"},
+     Confirm::of(Confirm::Kind::Reload),
+     false,
+     false},
+    {"quit_clean", {TrayAction::Quit}, false, {"restore", "show", "focus", "close"}, {}, false, true},
+    {"quit_dirty_asks",
+     {TrayAction::Quit},
+     true,
+     {"restore", "show", "focus"},
+     Confirm::of(Confirm::Kind::Quit),
+     false,
+     false},
+    {"reload_then_quit",
+     {TrayAction::ReloadConfig, TrayAction::Quit},
+     false,
+     {"restore", "show", "focus", "restore", "show", "focus", "close"},
+     {},
+     true,
+     true},
+};
+
+class TrayDrainTest : public WindowTest, public testing::WithParamInterface<TrayDrain> {};
+
+TEST_P(TrayDrainTest, ActsOnEveryQueuedClickInOneFrame) {
+  const TrayDrain& c = GetParam();
+  spit(config(), R"({"w_as_u":false})");
   FakeTray tray;
   auto host = open(&tray);
+  if (c.dirty) {
+    edit_spell_check(*host->app);
+    host->frame();
+  }
+  const Confirm import = Confirm::import("a.json");
+  host->app->confirm = import;
   spit(config(), R"({"w_as_u":true})");
-  tray.queued = {TrayAction::ReloadConfig, TrayAction::Quit};
+  tray.queued = c.actions;
   host->frame();
-  EXPECT_EQ(host->commands,
-            (std::vector<std::string>{"restore", "show", "focus", "restore", "show", "focus", "close"}));
-  EXPECT_TRUE(host->app->quitting);
-  EXPECT_TRUE(host->app->doc.draft.config.w_as_u) << "the reload ran in the same frame";
+  EXPECT_EQ(host->commands, c.commands);
+  EXPECT_EQ(host->app->confirm, c.confirm.value_or(import));
+  EXPECT_EQ(host->app->doc.draft.config.w_as_u, c.reloaded);
+  EXPECT_EQ(host->app->quitting, c.quitting);
+  EXPECT_EQ(host->app->doc.is_dirty(), c.dirty) << "no click changes a setting";
+  EXPECT_TRUE(tray.queued.empty());
 }
 
-TEST_F(WindowTest, TrayQuitWithUnsavedChangesAsks) {
+INSTANTIATE_TEST_SUITE_P(Window, TrayDrainTest, testing::ValuesIn(TRAY_DRAINS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, ClicksWaitForATray) {
   FakeTray tray;
-  auto host = open(&tray);
-  edit_spell_check(*host->app);
+  auto host = std::make_unique<WindowHost>(config(), &tray);
+  host->app->tray_enabled = false;
   tray.queued = {TrayAction::Quit};
   host->frame();
-  EXPECT_EQ(host->app->confirm, Confirm::of(Confirm::Kind::Quit));
-  EXPECT_FALSE(host->app->quitting);
+  EXPECT_FALSE(host->has_command("close"));
+  EXPECT_EQ(tray.queued.size(), 1u) << "left on the channel";
+  // The user ticks the tray option.
+  host->app->tray_enabled = true;
+  host->app->tray_tried = false;
+  host->frame();
+  EXPECT_EQ(tray.starts, 1);
+  EXPECT_TRUE(host->has_command("close")) << "taken in the first frame with a tray";
 }
 
-TEST_F(WindowTest, TrayThatFailsToStartIsTriedOnce) {
+TEST_F(WindowTest, TrayThatFailsToStartKeepsTheUsersChoice) {
   FakeTray tray;
   tray.fail = true;
   auto host = open(&tray);
   host->frame();
-  EXPECT_EQ(tray.starts, 1);
-  EXPECT_EQ(host->app->tray_error, "không có khay hệ thống");
+  EXPECT_EQ(tray.starts, 1) << "no automatic retry";
+  EXPECT_EQ(host->app->tray_error, FakeTray::START_ERROR);
   EXPECT_FALSE(host->app->tray);
+  EXPECT_TRUE(host->app->tray_enabled);
+  ASSERT_TRUE(host->app->toast_state);
+  EXPECT_EQ(host->app->toast_state->first, "Tray chưa bật được: " + std::string(FakeTray::START_ERROR));
+  ASSERT_TRUE(host->click("📋  Macro"));
+  EXPECT_EQ(nlohmann::json::parse(slurp(dir_ / "settings-ui.json"))["tray"], true)
+      << "the next start tries again";
+  host->frame(closing());
+  EXPECT_TRUE(host->commands.empty()) << "no tray to hide into: the window closes";
+
+  // Unticking and ticking the option tries once more.
+  host->app->tray_enabled = false;
+  host->frame();
+  host->app->tray_enabled = true;
+  host->app->tray_tried = false;
+  tray.fail = false;
+  host->frame();
+  EXPECT_EQ(tray.starts, 2);
+  EXPECT_TRUE(host->app->tray);
+  EXPECT_FALSE(host->app->tray_error);
+}
+
+TEST_F(WindowTest, TrayStartShowsTheModeAlreadyRead) {
+  FakeTray tray;
+  spit(hook_file(), R"({"pid":1,"mode":"english","input":"en_us","updated_ms":0})");
+  auto host = std::make_unique<WindowHost>(config(), &tray);
+  host->app->tray_enabled = false;
+  host->advance(200ms);
+  host->frame();
+  EXPECT_TRUE(tray.states.empty());
+  host->app->tray_enabled = true;
+  host->frame();
+  EXPECT_EQ(tray.states, std::vector<HookMode>{HookMode::English}) << "pushed right after the start";
+  EXPECT_FALSE(host->app->toast_state);
 }
 
 TEST_F(WindowTest, HookStateSetsTheTrayAndToastsLaterChanges) {
@@ -255,10 +358,16 @@ TEST_F(WindowTest, HookStateSetsTheTrayAndToastsLaterChanges) {
   host->frame();
   EXPECT_EQ(tray.states, std::vector<HookMode>{HookMode::English});
   EXPECT_FALSE(host->app->toast_state) << "the first reading shows no toast";
+  EXPECT_TRUE(host->app->hook_seen);
+  EXPECT_TRUE(std::count(host->repaints.begin(), host->repaints.end(), 250ms));
+  host->advance(200ms);
+  host->frame();
+  EXPECT_EQ(tray.states.size(), 1u) << "the same reading changes nothing";
   spit(hook_file(), R"(["1","vietnamese","en_us",0])");
   host->advance(200ms);
   host->frame();
-  EXPECT_TRUE(host->app->hook_seen == false) << "a bad file only clears the fresh flag";
+  EXPECT_FALSE(host->app->hook_seen) << "a bad file only clears the fresh flag";
+  EXPECT_EQ(host->app->hook_mode->first, HookMode::English);
   spit(hook_file(), R"([1,"vietnamese","en_us",0])");
   host->advance(100ms);
   host->frame();
@@ -268,7 +377,50 @@ TEST_F(WindowTest, HookStateSetsTheTrayAndToastsLaterChanges) {
   EXPECT_EQ(tray.states.back(), HookMode::Vietnamese);
   ASSERT_TRUE(host->app->toast_state);
   EXPECT_EQ(host->app->toast_state->first, "Marivelle · Tiếng Việt — Alt+, để chuyển sang English");
+  fs::remove(hook_file());
+  host->advance(200ms);
+  host->frame();
+  EXPECT_FALSE(host->app->hook_seen);
+  EXPECT_EQ(host->app->hook_mode->first, HookMode::Vietnamese) << "a missing file keeps the last mode";
 }
+
+// A later reading and the toast it shows; the tray is asked for its mode each time.
+struct HookChange {
+  const char* name;
+  const char* before;
+  const char* after;
+  HookMode mode;
+  const char* toast;
+};
+
+const HookChange HOOK_CHANGES[] = {
+    {"to_english", R"([1,"vietnamese","en_us",0])", R"([1,"english","en_us",0])", HookMode::English,
+     "Marivelle · English — Alt+, để chuyển sang Tiếng Việt"},
+    {"to_external", R"([1,"vietnamese","en_us",0])", R"([1,"external","japanese",0])", HookMode::External,
+     "Đang dùng bộ gõ Windows — Marivelle đang nhường. Chọn English US để dùng Marivelle."},
+    {"input_source_only", R"([1,"external","en_us",0])", R"([1,"external","japanese",0])", HookMode::External,
+     "Đang dùng bộ gõ Windows — Marivelle đang nhường. Chọn English US để dùng Marivelle."},
+};
+
+class HookChangeTest : public WindowTest, public testing::WithParamInterface<HookChange> {};
+
+TEST_P(HookChangeTest, ShowsTheModesToast) {
+  FakeTray tray;
+  spit(hook_file(), GetParam().before);
+  auto host = open(&tray);
+  host->advance(200ms);
+  host->frame();
+  spit(hook_file(), GetParam().after);
+  host->advance(200ms);
+  host->frame();
+  ASSERT_EQ(tray.states.size(), 2u);
+  EXPECT_EQ(tray.states.back(), GetParam().mode);
+  ASSERT_TRUE(host->app->toast_state);
+  EXPECT_EQ(host->app->toast_state->first, GetParam().toast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, HookChangeTest, testing::ValuesIn(HOOK_CHANGES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, SaveMergesIntoWhatASecondWriterWrote) {
   spit(config(), R"({"macros":{"a":"1"}})");

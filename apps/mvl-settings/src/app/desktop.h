@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "hook_state/hook_state.h"
+#include "tray/tray_action.h"
 
 namespace marivelle_settings::app {
 
@@ -73,7 +74,7 @@ class FileDialog {
 };
 
 // What a click on the tray icon or its menu asks of the window.
-enum class TrayAction : std::uint8_t { OpenSettings = 0, ToggleVietnamese = 1, ReloadConfig = 2, Quit = 3 };
+using tray::TrayAction;
 
 // A started tray service; dropping it ends the service.
 class TrayHandle {
@@ -87,9 +88,9 @@ class TrayHandle {
 class TrayService {
  public:
   virtual ~TrayService() = default;
-  // Starts the tray with the icon of `mode` (Vietnamese when none): the handle,
-  // or the error text to show.
-  virtual std::variant<std::unique_ptr<TrayHandle>, std::string> start(std::optional<HookMode> mode) = 0;
+  // Starts the tray, showing the Vietnamese icon; blocks until it is in the
+  // tray or has failed. The handle, or the error text to show.
+  virtual std::variant<std::unique_ptr<TrayHandle>, std::string> start() = 0;
   // Every action waiting on the channel, in arrival order, without blocking.
   virtual std::vector<TrayAction> take_actions() = 0;
 };

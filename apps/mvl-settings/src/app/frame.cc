@@ -68,16 +68,19 @@ void SettingsApp::start_tray() {
   if (!tray_enabled || tray_tried) return;
   tray_tried = true;
   if (!desktop.tray) return;  // no tray service in this build
-  std::optional<HookMode> mode;
-  if (hook_mode) mode = hook_mode->first;
-  auto started = desktop.tray->start(mode);
+  auto started = desktop.tray->start();
   if (auto* handle = std::get_if<std::unique_ptr<TrayHandle>>(&started)) {
-    tray = std::move(*handle);
     tray_error.reset();
+    // The hook may have reported another mode before the tray came up.
+    if (hook_mode) (*handle)->set_state(hook_mode->first);
+    tray = std::move(*handle);
   } else {
+    // The user's choice stays as it is: a desktop without a tray today may
+    // have one tomorrow, and the preferences must not silently turn it off.
+    // Untick and tick the option to try again in this session.
     tray_error = std::get<std::string>(started);
-    tray_enabled = false;
     tray.reset();
+    toast("Tray chưa bật được: " + *tray_error);
   }
 }
 

@@ -21,7 +21,9 @@
 #include "app/gui_context.h"
 #include "app/settings_app.h"
 #include "main/launch.h"
+#include "main/tray_port.h"
 #include "theme/theme.h"
+#include "tray/icons.h"
 
 namespace marivelle_settings {
 namespace {
@@ -112,6 +114,18 @@ app::RgbaImage read_back(SDL_Window* window) {
   return image;
 }
 
+// The red tray icon as the window's icon; none when it does not decode.
+void set_window_icon(SDL_Window* window) {
+  auto icon = tray::icon_data();
+  if (!icon || icon->rgba.size() < std::size_t{icon->width} * icon->height * 4) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon->rgba.data(), static_cast<int>(icon->width), static_cast<int>(icon->height), 32,
+      static_cast<int>(icon->width * 4), SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 void wake_window() {
@@ -154,6 +168,7 @@ RunResult open_window(const Args& args, const std::string& config_path) {
     return ArgError{"Không mở được cửa sổ: " + error};
   }
   SDL_SetWindowMinimumSize(window, static_cast<int>(app::MIN_WIDTH), static_cast<int>(app::MIN_HEIGHT));
+  set_window_icon(window);
   SDL_GLContext gl = SDL_GL_CreateContext(window);
   if (!gl) {
     std::string error = SDL_GetError();
@@ -173,7 +188,8 @@ RunResult open_window(const Args& args, const std::string& config_path) {
 
     SdlFrame frame(window);
     app::SteadyClock clock;
-    app::Desktop desktop{&frame, &clock, nullptr, nullptr, &std::cout, &std::cerr};
+    StatusNotifierTray tray(wake_window);
+    app::Desktop desktop{&frame, &clock, nullptr, &tray, &std::cout, &std::cerr};
     auto settings = std::make_unique<app::SettingsApp>(desktop, config_path);
     apply_launch_options(*settings, args, std::move(plan));
 
