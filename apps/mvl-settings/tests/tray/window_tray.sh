@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The settings window with its real tray item, under a virtual X server and on
+# the private bus of session_bus.sh, driven from outside with busctl and gdbus
+# the way a desktop's tray host would:
+#   session_bus.sh window_tray.sh MARIVELLE_SETTINGS FAKE_SNI_WATCHER [LSAN_SUPPRESSIONS]
+set -u
+bin=$(realpath "$1")
+watcher=$(realpath "$2")
+[[ -n ${3:-} ]] && export LSAN_OPTIONS=suppressions=$(realpath "$3")
+work=$(mktemp -d)
+app_pid=
+cleanup() {
+  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+fail() {
+  echo "window_tray.sh: $*" >&2
+  for log in app.err watcher.log; do [[ -s $log ]] && { echo "--- $log" >&2; cat "$log" >&2; }; done
+  exit 1
+}
+
+# Waits up to 10 s for a command to succeed.
+await() {
+  for _ in $(seq 200); do
+    "$@" 2>/dev/null && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+item_name() { busctl --user list --no-legend 2>/dev/null | awk '$1 ~ /^org\.kde\.StatusNotifierItem-/ {print $1}'; }
+has_item() { [[ -n $(item_name) ]]; }
+tool_tip() {
+  gdbus call --session --dest "$name" --object-path /StatusNotifierItem \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip
+}
+tool_tip_says() { [[ $(tool_tip) == *"'$1'"* ]]; }
+click() {
+  gdbus call --session --dest "$name" --object-path /MenuBar --method com.canonical.dbusmenu.Event \
+    "$1" clicked "<''>" 0 > /dev/null || fail "menu entry $1 not clickable"
+}
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# The watcher (with a host) lives on a pipe; closing it ends the watcher, which
+# then prints the names registered with it.
+mkfifo watcher.in watcher.out
+"$watcher" < watcher.in > watcher.out 2> watcher.log &
+watcher_pid=$!
+exec {watcher_in}> watcher.in {watcher_out}< watcher.out
+read -r ready <&"$watcher_out"
+[[ $ready == ready ]] || fail "the watcher did not start"
+
+state_dir=$work/appdata/Marivelle
+mkdir -p "$state_dir"
+echo '{}' > config.json
+APPDATA=$work/appdata HOME=$work xvfb-run -a -s '-screen 0 1024x768x24' "$bin" --config "$work/config.json" \
+  > app.out 2> app.err &
+app_pid=$!
+
+await has_item || fail "the window put no item on the bus"
+name=$(item_name)
+[[ $name =~ ^org\.kde\.StatusNotifierItem-[0-9]+-0$ ]] || fail "unexpected item name: $name"
+tool_tip_says "Marivelle — Tiếng Việt" || fail "the item starts with another tool tip: $(tool_tip)"
+
+# The hook reports English: the window's poll turns the tray English.
+echo '{"pid":1,"mode":"english","input":"en_us","updated_ms":0}' > "$state_dir/hook-state.json"
+await tool_tip_says "Marivelle — English" || fail "the tray did not follow the hook state: $(tool_tip)"
+
+# Another process asks the window to come forward: the marker is taken.
+touch "$state_dir/show-ui"
+await test ! -e "$state_dir/show-ui" || fail "the window did not take the show-ui marker"
+
+# A primary click and the first menu entries only bring the window forward.
+gdbus call --session --dest "$name" --object-path /StatusNotifierItem \
+  --method org.kde.StatusNotifierItem.Activate 5 7 > /dev/null || fail "Activate failed"
+click 1
+click 2
+click 3
+sleep 0.5
+gone "$app_pid" && fail "the window ended on a click other than Thoát"
+
+# "Thoát" with nothing unsaved ends the window, and the item leaves the bus.
+click 5
+await gone "$app_pid" || fail "the window kept running after Thoát"
+wait "$app_pid"
+status=$?
+app_pid=
+((status == 0)) || fail "the window ended with status $status"
+await test -z "$(item_name)" || fail "the item stayed on the bus: $(item_name)"
+
+exec {watcher_in}>&-
+registered=$(cat <&"$watcher_out")
+wait "$watcher_pid"
+[[ $registered == "registered $name" ]] || fail "the watcher saw: $registered"
+[[ -s app.out ]] && fail "unexpected output: $(cat app.out)"
+echo "ok: $name"
