@@ -80,6 +80,37 @@ TEST_P(ReplaceTypingTest, FieldShowsTheWords) {
 INSTANTIATE_TEST_SUITE_P(Words, ReplaceTypingTest, testing::ValuesIn(REPLACE_TYPING),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A typed "Đ" or "ầ" ends the word, then the next word takes it up from the
+// reported text together with the word before it; once that word is deleted,
+// Backspace must not bring back a word that is no longer there.
+struct ReportingCase {
+  const char* name;
+  const char* config;
+  const char* keys;
+  const char* field;
+};
+
+const ReportingCase REPORTING_TYPING[] = {
+    {"macro_after_deleting", "{\"macros\":{\"cb\":\"[x]\"}}",
+     "ban c\xC4\x90"
+     "b<<<<b ",
+     "banb "},
+    {"tone_after_deleting", nullptr, "ban c\xE1\xBA\xA7s<<<ooj", "banooj"},
+};
+
+class ReportingTypingTest : public testing::TestWithParam<ReportingCase> {};
+
+TEST_P(ReportingTypingTest, FieldShowsTheWords) {
+  Session s = make_session(GetParam().config);
+  ASSERT_NE(s, nullptr);
+  Field f;
+  f.type_reporting(s.get(), GetParam().keys);
+  EXPECT_EQ(f.text, GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ReportingTypingTest, testing::ValuesIn(REPORTING_TYPING),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SessionTest, OutputModeOnlyOneIsReplace) {
   for (int mode : {0, 2, -1, 1}) {
     SCOPED_TRACE(mode);

@@ -323,6 +323,17 @@ bool ImeSession::adopt_previous_word() {
   if (composed.size() > 12) return false;
   std::optional<std::u32string> keys = mvl_core::transform::rebuild(composed, im(), caches_->options);
   if (!keys || keys->empty()) return false;
+  // The word taken up reaches back over whatever ended the last word when
+  // that was a letter or a mark the session treats as a separator (a typed
+  // "đ" or "ầ"): from now on the word owns that text. Deleting it deletes the
+  // last word too, so Backspace must not reopen it, and the committed text
+  // ends where the word begins.
+  last_word_.reset();
+  if (committed_tail_.ends_with(composed)) {
+    committed_tail_.erase(committed_tail_.size() - composed.size());
+  } else {
+    committed_tail_.clear();
+  }
   keys_ = std::move(*keys);
   display_ = composed;
   edit_word_ = std::move(composed);
