@@ -270,7 +270,9 @@ MvlAction mvl_process_key(MvlSession* session, const char* key_name, bool ctrl, 
 
 MvlAction mvl_process_char(MvlSession* session, uint32_t code_point, bool ctrl, bool alt,
                            bool meta) noexcept {
-  if (!unicode::is_scalar(code_point)) return zero_action();
+  // U+0000 is removed from every text the library returns, so a session that
+  // took it as a key would believe in a character the field never received.
+  if (code_point == 0 || !unicode::is_scalar(code_point)) return zero_action();
   return with_session(session, zero_action(), [&](MvlSession& s) {
     return key_event(s, mvl_engine::KeyEvent{mvl_engine::Key::character(code_point), ctrl, alt, meta});
   });

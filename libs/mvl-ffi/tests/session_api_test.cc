@@ -36,7 +36,7 @@ TEST(SessionTest, RejectedArgumentsLeaveTheWordAlone) {
   Session s = make_session(nullptr, MVL_OUTPUT_PREEDIT);
   mvl_process_key(s.get(), "v", false, false, false);
   EXPECT_TRUE(is_zero(mvl_process_key(s.get(), nullptr, false, false, false)));
-  for (std::uint32_t c : {0xD800u, 0xDFFFu, 0x110000u, 0xFFFFFFFFu}) {
+  for (std::uint32_t c : {0u, 0xD800u, 0xDFFFu, 0x110000u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(c);
     EXPECT_TRUE(is_zero(mvl_process_char(s.get(), c, false, false, false)));
   }
