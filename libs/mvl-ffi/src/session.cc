@@ -158,21 +158,25 @@ void take_before(const MvlSession& s, Before& before, bool surrounding) {
       before.tail.erase(0, before.tail.size() - tail.size());
     }
   }
-  before.shown = s.session.display();
+  std::u32string_view shown = s.session.shown();
+  before.shown_chars = shown.size();
+  before.shown.assign(shown.substr(shown.size() - std::min(shown.size(), Before::SHOWN_KEPT)));
   before.surrounding = surrounding;
 }
 
 std::uint32_t deleted_units(const MvlSession& s, const Before& before, std::uint32_t chars) {
-  if (before.tail.empty() && before.shown.empty()) {
+  if (before.tail.empty() && before.shown_chars == 0) {
     if (before.surrounding && s.shared->surrounding_text)
       return suffix_utf16(*s.shared->surrounding_text, chars);
     return chars;
   }
-  std::u32string shown = unicode::decode_utf8(before.shown);
   std::uint64_t units = 0;
   std::uint32_t left = chars;
-  for (auto it = shown.rbegin(); left > 0 && it != shown.rend(); ++it, --left)
+  for (auto it = before.shown.rbegin(); left > 0 && it != before.shown.rend(); ++it, --left)
     units += unicode::utf16_length(*it);
+  std::size_t beyond = std::min<std::size_t>(left, before.shown_chars - before.shown.size());
+  units += beyond;
+  left -= static_cast<std::uint32_t>(beyond);
   for (auto it = before.tail.rbegin(); left > 0 && it != before.tail.rend(); ++it, --left) {
     units += unicode::utf16_length(*it);
   }
