@@ -5,6 +5,11 @@
 // wall time; the 1 MB/s floor is checked against the program's own processor
 // time (user + system), which a busy shared machine disturbs far less, and
 // the run is marked as an error when it falls below.
+//
+// BM_LongLine types one line without a space, given on standard input to the
+// interactive loop (an argument cannot hold megabytes): a word that long stays
+// as typed, and the time must grow in proportion to the line, with the same
+// floor. The fitted complexity is printed after the runs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +18,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -66,8 +73,9 @@ struct RunResult {
   double cpu_seconds = 0;
 };
 
-// Runs mvl with the arguments, standard output to /dev/null.
-RunResult run_mvl(const std::vector<std::string>& args) {
+// Runs mvl with the arguments, standard output to /dev/null and standard
+// input from `input` (none: inherited).
+RunResult run_mvl(const std::vector<std::string>& args, const char* input = nullptr) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(MVL_CLI_BINARY));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -75,6 +83,7 @@ RunResult run_mvl(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (input != nullptr) posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, MVL_CLI_BINARY, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -119,6 +128,56 @@ void BM_TypeTelexText(benchmark::State& state) {
   if (worst_cpu_rate < 1e6) state.SkipWithError("slower than 1 MB/s");
 }
 BENCHMARK(BM_TypeTelexText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A file holding one line of `bytes` letters without a space, removed with it.
+class LineFile {
+ public:
+  explicit LineFile(std::size_t bytes)
+      : path_(std::filesystem::temp_directory_path() /
+              ("mvl-cli-bench-line-" + std::to_string(::getpid()) + "-" + std::to_string(bytes))) {
+    std::string line(bytes, 'a');
+    const char letters[] = "nghiemtuoybcdklp";
+    for (std::size_t i = 0; i < bytes; ++i) line[i] = letters[(i * 7 + i / 13) % 16];
+    line.push_back('\n');
+    std::ofstream(path_, std::ios::binary) << line;
+  }
+  ~LineFile() { std::filesystem::remove(path_); }
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void BM_LongLine(benchmark::State& state) {
+  const auto bytes = static_cast<std::size_t>(state.range(0));
+  LineFile file(bytes);
+  double slowest_cpu = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    RunResult run = run_mvl({}, file.path());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    slowest_cpu = std::max(slowest_cpu, run.cpu_seconds);
+    if (run.status != 0) {
+      state.SkipWithError("mvl failed");
+      return;
+    }
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  double worst_cpu_rate = static_cast<double>(bytes) / slowest_cpu;
+  state.counters["worst_cpu_MB_per_s"] = worst_cpu_rate / 1e6;
+  if (worst_cpu_rate < 1e6) state.SkipWithError("slower than 1 MB/s");
+}
+BENCHMARK(BM_LongLine)
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->Arg(10'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 
