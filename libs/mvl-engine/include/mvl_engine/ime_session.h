@@ -128,7 +128,8 @@ class ImeSession {
   Config config_;
   std::u32string keys_;
   std::u32string display_;
-  std::u32string shown_;  // out(display_), kept with it
+  std::u32string shown_;    // out(display_), kept with it
+  std::string shown_utf8_;  // and in UTF-8
   std::u32string committed_tail_;
   std::u32string off_keys_;
   AppProfile profile_;

@@ -158,6 +158,7 @@ std::u32string ImeSession::out(std::u32string_view text) const {
 void ImeSession::set_display(std::u32string text) {
   display_ = std::move(text);
   shown_ = out(display_);
+  shown_utf8_ = utf8(shown_);
   unplain_pairs_.reset();
 }
 
@@ -175,7 +176,7 @@ Action ImeSession::show(std::u32string text, std::optional<char32_t> typed) {
 Action ImeSession::show_change(std::size_t deleted, std::size_t added, std::optional<char32_t> typed) const {
   std::u32string_view inserted = std::u32string_view(shown_).substr(shown_.size() - added);
   if (output_mode_ == OutputMode::Preedit && !edit_word_) {
-    return Action::preedit(utf8(shown_), static_cast<std::uint32_t>(shown_.size()));
+    return Action::preedit(shown_utf8_, static_cast<std::uint32_t>(shown_.size()));
   }
   if (output_mode_ == OutputMode::Replace && typed && deleted == 0 && inserted.size() == 1 &&
       inserted[0] == *typed) {
@@ -236,6 +237,7 @@ std::optional<Action> ImeSession::extend_long_word(char32_t c) {
   keys_.push_back(c);
   display_.push_back(c);
   shown_ += *added;
+  for (char32_t ch : *added) unicode::append_utf8(shown_utf8_, ch);
   // Past the transformed keys the composer would only store them.
   composer_.reset();
   raw_ = true;
@@ -267,6 +269,7 @@ std::optional<Action> ImeSession::shorten_long_word() {
   keys_.pop_back();
   display_.pop_back();
   shown_.resize(shown_.size() - removed->size());
+  shown_utf8_.resize(shown_utf8_.size() - utf8(*removed).size());
   composer_.reset();
   // A word of the field stays one. Its text is only read when the composer
   // restores raw keys, which no word this long reaches; backspace() sets it
@@ -276,7 +279,7 @@ std::optional<Action> ImeSession::shorten_long_word() {
 }
 
 Action ImeSession::flush() {
-  std::u32string shown = shown_;
+  std::string shown = std::move(shown_utf8_);
   bool had_edit = edit_word_.has_value();
   reset();
   last_word_.reset();
@@ -285,7 +288,7 @@ Action ImeSession::flush() {
   off_keys_.clear();
   off_overflow_ = false;
   if (output_mode_ == OutputMode::Preedit && !had_edit && !shown.empty()) {
-    return Action::commit(utf8(shown), false);
+    return Action::commit(std::move(shown), false);
   }
   return Action::pass_through();
 }
@@ -294,6 +297,7 @@ void ImeSession::reset() {
   keys_.clear();
   display_.clear();
   shown_.clear();
+  shown_utf8_.clear();
   unplain_pairs_.reset();
   raw_ = false;
   key_cancelled_ = false;
@@ -301,7 +305,7 @@ void ImeSession::reset() {
   edit_word_.reset();
 }
 
-std::string ImeSession::display() const { return utf8(shown_); }
+std::string ImeSession::display() const { return shown_utf8_; }
 std::string ImeSession::raw_string() const { return utf8(keys_); }
 
 ImeSession::Inspect ImeSession::inspect() const {
@@ -757,11 +761,11 @@ Action ImeSession::process_key(const KeyEvent& event) {
 }
 
 Action ImeSession::end_word_for_boundary() {
-  std::u32string shown = shown_;
+  std::string shown = std::move(shown_utf8_);
   bool had_edit = edit_word_.has_value();
   reset();
   if (output_mode_ == OutputMode::Preedit && !had_edit && !shown.empty()) {
-    return Action::commit(utf8(shown), true);
+    return Action::commit(std::move(shown), true);
   }
   return Action::pass_through();
 }
