@@ -66,6 +66,8 @@ const StateCase STATE_CASES[] = {
     {"unknown_after_word", "ban ", keys("{F5}"), {1, -1, -1, 0, 1}},
     {"unknown_after_macro", "kg ", keys("{F5}"), {-1, 0, -1, 0, 1}},
     {"unknown_keeps_capital", "ban. ", keys("{F5}"), {-1, -1, 1, 0, 1}},
+    {"reset_with_word_in_field", "ban x", [](Harness& h) { h.session.reset(); }, {0, -1, -1, 0, 1}},
+    {"reset_without_word", "ban ", [](Harness& h) { h.session.reset(); }, {1, -1, -1, 1, 1}},
     {"cursor_moved", "ban. ", [](Harness& h) { h.session.cursor_moved(); }, {0, 0, 0, 0, 0}},
     {"cursor_moved_after_word", "ban ", [](Harness& h) { h.session.cursor_moved(); }, {0, 0, 0, 0, 0}},
     {"flush", "ban ", [](Harness& h) { h.session.flush_composition(); }, {0, 0, -1, 0, 1}},
@@ -152,6 +154,27 @@ TEST(LastWord, SurvivesAFollowingWordDeletedAgain) {
   test::type(h, "{Backspace}");
   EXPECT_TRUE(h.session.inspect().word_open);
   EXPECT_EQ(h.session.display(), "ban");
+}
+
+// A word dropped in Replace mode stays in the field: Backspace deletes one of
+// its letters and reopens nothing.
+TEST(LastWord, ForgottenWhenAResetWordStaysInTheField) {
+  Harness h(OutputMode::Replace, Config::defaults(), "", "");
+  test::type(h, "ban xy");
+  h.session.reset();
+  test::type(h, "{Backspace}s ");
+  EXPECT_EQ(h.text(), "ban xs ");
+}
+
+// A dropped preedit leaves the field as it was: Backspace still deletes the
+// space and reopens the word before it.
+TEST(LastWord, SurvivesAResetPreedit) {
+  Harness h(OutputMode::Preedit, Config::defaults(), "", "");
+  test::type(h, "ban x");
+  h.session.reset();
+  h.field.apply(Action::preedit("", 0));
+  test::type(h, "{Backspace}s ");
+  EXPECT_EQ(h.text(), "bán ");
 }
 
 TEST(LastWord, NotRecordedForEnterOrChangedWords) {

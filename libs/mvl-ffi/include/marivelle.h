@@ -186,7 +186,9 @@ MVL_API MvlAction mvl_cursor_moved(MvlSession* session) MVL_NOEXCEPT;
 MVL_API MvlAction mvl_flush(MvlSession* session) MVL_NOEXCEPT;
 
 /* Drops the word in progress without any action; a preedit the front end
- * still shows is the front end's to clear. No buffer changes. */
+ * still shows is the front end's to clear. A word that stands in the field
+ * (replace mode) stays there, and the session then forgets the text before it
+ * too: Backspace reopens no earlier word. No buffer changes. */
 MVL_API void mvl_reset(MvlSession* session) MVL_NOEXCEPT;
 
 /* The text before the caret, when the host offers it (optional; NULL clears

@@ -43,7 +43,8 @@ class ImeSession {
   Action cursor_moved();
   Action flush_composition();
 
-  // Ends the word in progress only; nothing is emitted.
+  // Drops the word in progress; nothing is emitted. When that word stands in
+  // the field, the last word and the committed text are forgotten too.
   void reset();
 
   // The word as the host shows it (in the output form), and its keys (UTF-8).
@@ -93,6 +94,9 @@ class ImeSession {
   Action show(std::u32string text, std::optional<char32_t> typed);
   Action show_change(std::size_t deleted, std::size_t added, std::optional<char32_t> typed) const;
   Action flush();
+  // Ends the word only: the last word, the committed text and the
+  // capitalisation state stay.
+  void end_word();
 
   // A word past its transformed keys shows them as typed: a key only adds or
   // removes one character, and these do it without going over the word. None

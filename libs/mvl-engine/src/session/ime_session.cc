@@ -281,7 +281,7 @@ std::optional<Action> ImeSession::shorten_long_word() {
 Action ImeSession::flush() {
   std::string shown = std::move(shown_utf8_);
   bool had_edit = edit_word_.has_value();
-  reset();
+  end_word();
   last_word_.reset();
   last_macro_.reset();
   committed_tail_.clear();
@@ -294,6 +294,19 @@ Action ImeSession::flush() {
 }
 
 void ImeSession::reset() {
+  // A word dropped while it stands in the field (Replace mode, or a word of
+  // the field) stays there untracked: the last word and the committed text
+  // no longer stand right before the caret. A dropped preedit leaves the
+  // field as it was.
+  if (!keys_.empty() && (output_mode_ == OutputMode::Replace || edit_word_)) {
+    last_word_.reset();
+    last_macro_.reset();
+    committed_tail_.clear();
+  }
+  end_word();
+}
+
+void ImeSession::end_word() {
   keys_.clear();
   display_.clear();
   shown_.clear();
@@ -599,7 +612,7 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
   if (sep) last_macro_.emplace(shown, best->abbrev + *sep);
   committed_tail_.erase(committed_tail_.size() - committed_part);
   append_tail(shown);
-  reset();
+  end_word();
   last_word_.reset();
   return Action::replace(delete_count, utf8(*expansion), true);
 }
@@ -616,7 +629,7 @@ Action ImeSession::finish(const std::u32string& final_text, std::optional<char32
   append_tail(final_text);
   if (sep) append_tail(std::u32string_view(&*sep, 1));
   bool had_edit = edit_word_.has_value();
-  reset();
+  end_word();
   if (output_mode_ == OutputMode::Replace) {
     if (new_shown != old_shown) return edit(old_shown, new_shown, from_word_end);
     return Action::pass_through();
@@ -667,7 +680,7 @@ Action ImeSession::backspace() {
   std::u32string shorter = display_.substr(0, display_.size() - 1);
   if (shorter.empty()) {
     Action a = show(std::u32string(), std::nullopt);
-    reset();
+    end_word();
     return a;
   }
   bool had_edit = edit_word_.has_value();
@@ -763,7 +776,7 @@ Action ImeSession::process_key(const KeyEvent& event) {
 Action ImeSession::end_word_for_boundary() {
   std::string shown = std::move(shown_utf8_);
   bool had_edit = edit_word_.has_value();
-  reset();
+  end_word();
   if (output_mode_ == OutputMode::Preedit && !had_edit && !shown.empty()) {
     return Action::commit(std::move(shown), true);
   }
