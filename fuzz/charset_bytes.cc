@@ -1,5 +1,6 @@
-// The direct byte tables against the text forms, and every conversion on
-// arbitrary input. The first byte picks the charset.
+// The direct byte tables against the text forms, the buffer-reusing forms
+// against the plain ones, and every conversion on arbitrary input. The first
+// byte picks the charset.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
 
   std::string decoded = cs::decode_bytes(input, key);
+  // The buffer-reusing forms, on a buffer that keeps what earlier inputs left.
+  static std::string buffer;
+  const std::size_t decoded_len = cs::decode_bytes_to(input, key, buffer);
+  if (std::string_view(buffer.data(), decoded_len) != decoded) std::abort();
+  auto encoded = cs::encode_bytes_to(input, key, buffer);
+  auto expected = cs::encode_bytes(input, key);
+  if (encoded.has_value() != expected.has_value()) std::abort();
+  if (encoded && std::string_view(buffer.data(), *encoded) != *expected) std::abort();
   if (cs::is_single_byte(key)) {
     if (decoded != cs::detail::decode_bytes_via_text(input, key)) std::abort();
     auto bytes = cs::encode_bytes(input, key);

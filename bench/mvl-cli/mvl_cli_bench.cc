@@ -4,30 +4,26 @@
 // iteration starts the real program and waits for it. The time reported is
 // wall time; the 1 MB/s floor is checked against the program's own processor
 // time (user + system), which a busy shared machine disturbs far less, and
-// the run is marked as an error when it falls below.
+// the run is marked as an error when it falls below. Also the start-up of a
+// one-line run beside /bin/true.
 //
 // BM_LongLine types one line without a space, given on standard input to the
 // interactive loop (an argument cannot hold megabytes): a word that long stays
 // as typed, and the time must grow in proportion to the line, with the same
 // floor. The fitted complexity is printed after the runs.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "mvl_core/transform.h"
 #include "mvl_unicode/unicode.h"
-
-extern char** environ;
 
 namespace {
 
@@ -68,40 +64,13 @@ const std::vector<std::string>& telex_lines() {
   return lines;
 }
 
-struct RunResult {
-  int status = -1;
-  double cpu_seconds = 0;
-};
-
-// Runs mvl with the arguments, standard output to /dev/null and standard
-// input from `input` (none: inherited).
-RunResult run_mvl(const std::vector<std::string>& args, const char* input = nullptr) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(MVL_CLI_BINARY));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (input != nullptr) posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, MVL_CLI_BINARY, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return {};
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, secs(usage.ru_utime) + secs(usage.ru_stime)};
-}
-
 void BM_TypeTelexText(benchmark::State& state) {
   const std::vector<std::string>& lines = telex_lines();
   if (lines.empty()) {
     state.SkipWithError("Vietnamese hunspell list not found");
     return;
   }
-  std::vector<std::string> args;
+  std::vector<std::string> args = {MVL_CLI_BINARY};
   std::size_t bytes = 0;
   for (const std::string& line : lines) {
     args.push_back("--text");
@@ -110,11 +79,9 @@ void BM_TypeTelexText(benchmark::State& state) {
   }
   double slowest_cpu = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    RunResult run = run_mvl(args);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    slowest_cpu = std::max(slowest_cpu, run.cpu_seconds);
+    const bench_process::Run run = bench_process::run(args);
+    state.SetIterationTime(run.wall_s);
+    slowest_cpu = std::max(slowest_cpu, run.cpu_s);
     if (run.status != 0) {
       state.SkipWithError("mvl failed");
       return;
@@ -153,11 +120,9 @@ void BM_LongLine(benchmark::State& state) {
   LineFile file(bytes);
   double slowest_cpu = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    RunResult run = run_mvl({}, file.path());
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    slowest_cpu = std::max(slowest_cpu, run.cpu_seconds);
+    const bench_process::Run run = bench_process::run({MVL_CLI_BINARY}, file.path());
+    state.SetIterationTime(run.wall_s);
+    slowest_cpu = std::max(slowest_cpu, run.cpu_s);
     if (run.status != 0) {
       state.SkipWithError("mvl failed");
       return;
@@ -178,6 +143,30 @@ BENCHMARK(BM_LongLine)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Complexity(benchmark::oN);
+
+// Start-up: the whole process for one short line, beside /bin/true. The
+// target is at most 1.5 times /bin/true plus 2 ms.
+void start_loop(benchmark::State& state, const std::vector<std::string>& args) {
+  long faults = 0;
+  for (auto _ : state) {
+    const bench_process::Run run = bench_process::run(args);
+    if (run.status != 0) {
+      state.SkipWithError("the program failed");
+      return;
+    }
+    state.SetIterationTime(run.wall_s);
+    faults += run.minor_faults;
+  }
+  state.counters["minor_faults"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
+void BM_StartTextXinChao(benchmark::State& state) {
+  start_loop(state, {MVL_CLI_BINARY, "--text", "xin chaof"});
+}
+BENCHMARK(BM_StartTextXinChao)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(41);
+
+void BM_StartTrue(benchmark::State& state) { start_loop(state, {"/bin/true"}); }
+BENCHMARK(BM_StartTrue)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(41);
 
 }  // namespace
 

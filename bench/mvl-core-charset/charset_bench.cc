@@ -1,10 +1,10 @@
 // Byte conversion speed of the 8-bit charsets on 1 MB of Vietnamese text, with
 // the C library's iconv on the same text as the baseline.
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 
 #include <string>
 
+#include "iconv_peer.h"
 #include "mvl_core/charset.h"
 
 namespace {
@@ -51,26 +51,17 @@ void decode_bytes(benchmark::State& state, std::string_view key) {
 
 // One conversion of the whole input into a buffer prepared beforehand.
 void run_iconv(benchmark::State& state, const char* from, const char* to, const std::string& in) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
+  bench_iconv::Peer peer(from, to, in);
+  if (!peer.ok()) {
     state.SkipWithError("iconv_open failed");
     return;
   }
-  std::string input = in;
-  std::string out(in.size() * 4, '\0');
   for (auto _ : state) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char* src = input.data();
-    std::size_t src_left = input.size();
-    char* dst = out.data();
-    std::size_t dst_left = out.size();
-    if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<std::size_t>(-1)) {
+    if (!peer.convert()) {
       state.SkipWithError("iconv failed");
       break;
     }
-    benchmark::DoNotOptimize(out.data());
   }
-  iconv_close(cd);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
 }
 

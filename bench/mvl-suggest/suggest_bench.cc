@@ -2,22 +2,20 @@
 //
 // Targets: median suggest() under 20 µs over random 1-4 character prefixes,
 // building the built-in engine under 30 ms, `mvl-suggest an` under 50 ms.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "mvl_suggest/default_engine.h"
 #include "mvl_unicode/unicode.h"
-
-extern char** environ;
 
 namespace {
 
@@ -90,24 +88,41 @@ BENCHMARK(BM_BuildDefaultEngine)->Unit(benchmark::kMillisecond);
 
 // The whole process: start, build the engine, answer, exit.
 void BM_ProcessAn(benchmark::State& state) {
-  std::string bin = MVL_SUGGEST_BIN;
-  std::string prefix = "an";
-  char* argv[] = {bin.data(), prefix.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv, environ) != 0) {
-      state.SkipWithError("cannot start mvl-suggest");
+    if (bench_process::run({MVL_SUGGEST_BIN, "an"}).status != 0) {
+      state.SkipWithError("mvl-suggest failed");
       break;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
   }
-  posix_spawn_file_actions_destroy(&actions);
 }
 BENCHMARK(BM_ProcessAn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: `look an` on a sorted file of the same words (the four embedded
+// lists), when bsdextrautils is installed.
+void BM_ProcessLookAn(benchmark::State& state) {
+  std::vector<std::string> words;
+  for (const char* name :
+       {"default-english", "default-vietnamese", "english-words", "vietnamese-syllables"}) {
+    std::ifstream in(std::string(MVL_WORDLISTS_DIR) + "/" + name + ".txt");
+    for (std::string w; in >> w;) words.push_back(w);
+  }
+  std::sort(words.begin(), words.end());
+  words.erase(std::unique(words.begin(), words.end()), words.end());
+  const std::string path = "/tmp/mvl-suggest-bench-words." + std::to_string(getpid());
+  {
+    std::ofstream out(path);
+    for (const std::string& w : words) out << w << '\n';
+  }
+  for (auto _ : state) {
+    const bench_process::Run run = bench_process::run({"look", "an", path});
+    if (run.status != 0) {
+      state.SkipWithError("look is missing or failed (Debian bsdextrautils)");
+      break;
+    }
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ProcessLookAn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

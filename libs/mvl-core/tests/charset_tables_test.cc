@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <set>
 #include <span>
+#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "charset/byte_form_p.h"
 #include "charset_test_util_p.h"
 #include "mvl_core/charset.h"
 
@@ -172,6 +177,44 @@ TEST(CharsetTablesDeathTest, BrokenDocumentStopsTheProcessWhenNothingCatches) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto load = [](std::string_view doc) noexcept { (void)build_tables(doc); };
   EXPECT_DEATH(load("{\"charsets\": "), "charsets.json hỏng");
+}
+
+// The tables and byte forms made at build time hold exactly what reading the
+// document and building them at run time gives.
+TEST(CharsetTablesTest, GeneratedTablesMatchTheDocument) {
+  const char* source = std::getenv("MVL_SOURCE_DIR");
+  if (source == nullptr) GTEST_SKIP() << "MVL_SOURCE_DIR is not set";
+  std::ifstream in(std::string(source) + "/libs/mvl-core/data/charsets.json", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::stringstream document;
+  document << in.rdbuf();
+  const CharsetTables expected = build_tables(document.str());
+  const CharsetTables& t = tables();
+  ASSERT_EQ(t.encoders.size(), expected.encoders.size());
+  for (const auto& [key, table] : expected.encoders) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(t.encoders.contains(key));
+    EXPECT_EQ(t.encoders.at(key).name, table.name);
+    EXPECT_EQ(t.encoders.at(key).map, table.map);
+    const DecodeTable& want = expected.decoders.at(key);
+    const DecodeTable& got = t.decoders.at(key);
+    EXPECT_EQ(got.map, want.map);
+    EXPECT_EQ(got.first_chars, want.first_chars);
+    EXPECT_EQ(got.max_len, want.max_len);
+  }
+  for (std::string_view key : detail::SINGLE_BYTE_KEYS) {
+    SCOPED_TRACE(key);
+    auto built = detail::build_byte_form(expected.encoders.at(std::string(key)),
+                                         expected.decoders.at(std::string(key)));
+    const detail::ByteForm* form = detail::byte_form(key);
+    ASSERT_TRUE(built);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(std::memcmp(&form->tables(), &built->tables, sizeof built->tables), 0);
+    ASSERT_EQ(form->pairs().size(), built->pairs.size());
+    for (std::size_t i = 0; i < built->pairs.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&form->pairs()[i], &built->pairs[i], sizeof built->pairs[i]), 0);
+    }
+  }
 }
 
 TEST(CharsetTablesTest, TablesAreBuiltOnceForAllThreads) {

@@ -91,6 +91,28 @@ TEST(WordListDictionary, DefaultLists) {
   EXPECT_FALSE(d.is_vietnamese("nguoi"));
 }
 
+// The build-time lists hold exactly the words from_text finds in the texts.
+TEST(WordListDictionary, DefaultListsAreTheEmbeddedTexts) {
+  const WordListDictionary d = WordListDictionary::defaults();
+  const WordListDictionary from_text =
+      WordListDictionary::from_text(default_english_words(), default_vietnamese_words());
+  EXPECT_EQ(d.english_size(), from_text.english_size());
+  EXPECT_EQ(d.vietnamese_size(), from_text.vietnamese_size());
+  for (std::string_view text : {default_english_words(), default_vietnamese_words()}) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find_first_of(" \n", start);
+      if (end == std::string_view::npos) end = text.size();
+      const std::string_view word = text.substr(start, end - start);
+      start = end + 1;
+      if (word.empty()) continue;
+      SCOPED_TRACE(std::string(word));
+      EXPECT_EQ(d.is_english(word), from_text.is_english(word));
+      EXPECT_EQ(d.is_vietnamese(word), from_text.is_vietnamese(word));
+    }
+  }
+}
+
 TEST(WordListDictionary, FromTextSplitsAtWhiteSpace) {
   WordListDictionary d = WordListDictionary::from_text(" \ta  b\n\n c \u3000", "");
   EXPECT_EQ(d.english_size(), 3u);

@@ -3,6 +3,8 @@
 
 #include <mvl_core/charset.h>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,9 +56,14 @@ const char* mvl_charset_decode(MvlSession* session, const char* charset_name, co
 const char* mvl_charset_decode_bytes(MvlSession* session, const char* charset_name, const uint8_t* bytes,
                                      size_t len) noexcept {
   if (charset_name == nullptr || bytes == nullptr || session == nullptr) return nullptr;
-  return with_session<const char*>(session, nullptr, [&](MvlSession& s) {
+  return with_session<const char*>(session, nullptr, [&](MvlSession& s) -> const char* {
     std::string_view input(reinterpret_cast<const char*>(bytes), len);
-    return store_charset_text(s, charset::decode_bytes(input, read_text(charset_name)));
+    const std::size_t n = charset::decode_bytes_to(input, read_text(charset_name), s.charset_scratch);
+    const std::string_view decoded(s.charset_scratch.data(), n);
+    // U+0000, which a NUL-terminated string cannot carry: NULL, buffer kept.
+    if (decoded.find('\0') != std::string_view::npos) return nullptr;
+    s.charset_text.assign(decoded);
+    return s.charset_text.c_str();
   });
 }
 
@@ -69,13 +76,15 @@ const char* mvl_charset_encode(MvlSession* session, const char* charset_name, co
   });
 }
 
+// The text goes to the converter as it is: ill-formed UTF-8 reads there as
+// U+FFFD, as the C interface's repair would make it, and U+FFFD has no byte.
 const uint8_t* mvl_charset_encode_bytes(MvlSession* session, const char* charset_name, const char* text,
                                         size_t* out_len) noexcept {
   if (charset_name == nullptr || text == nullptr || session == nullptr) return nullptr;
   return with_session<const uint8_t*>(session, nullptr, [&](MvlSession& s) -> const uint8_t* {
-    std::optional<std::string> bytes = charset::encode_bytes(read_text(text), read_text(charset_name));
-    if (!bytes) return nullptr;
-    s.encoded_bytes = std::move(*bytes);
+    std::optional<std::size_t> n = charset::encode_bytes_to(text, read_text(charset_name), s.charset_scratch);
+    if (!n) return nullptr;
+    s.encoded_bytes.assign(s.charset_scratch.data(), *n);
     if (out_len != nullptr) *out_len = s.encoded_bytes.size();
     return reinterpret_cast<const uint8_t*>(s.encoded_bytes.data());
   });

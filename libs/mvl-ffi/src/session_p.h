@@ -107,6 +107,10 @@ struct MvlSession {
   std::string plan_text;
   std::string json_text;
   std::string charset_text;
+  // Where the byte conversions write before their result is known to stand;
+  // kept at its largest size so that a reused session converts without
+  // allocating.
+  std::string charset_scratch;
   mvl_ffi::Before before;  // scratch for the key and event calls
   // How much of the committed tail a deletion can reach: the engine deletes
   // committed text only for a macro whose abbreviation spans words.

@@ -92,6 +92,41 @@ TEST(CharsetTest, DecodeBytesWithNulFailsAndKeepsTheBuffer) {
   EXPECT_STREQ(mvl_charset_decode_bytes(s.get(), "tcvn3", &one, 0), "");
 }
 
+// The byte conversions reuse the session's buffers: a short result after a long
+// one is exactly its own, and a refused one leaves the last result in place.
+TEST(CharsetTest, ReusedBuffersHoldExactlyTheLastResult) {
+  Session s = make_session();
+  std::string long_text;
+  for (int i = 0; i < 200; ++i) long_text += "Ti\xE1\xBA\xBFng Vi\xE1\xBB\x87t l\xC3\xA0 ";
+  std::size_t len = 0;
+  ASSERT_NE(mvl_charset_encode_bytes(s.get(), "tcvn3", long_text.c_str(), &len), nullptr);
+  EXPECT_EQ(len, 200u * 14u);
+  const std::uint8_t* bytes = mvl_charset_encode_bytes(s.get(), "TCVN3", "\xC3\xA0!", &len);
+  ASSERT_NE(bytes, nullptr);
+  ASSERT_EQ(len, 2u);
+  EXPECT_EQ(std::memcmp(bytes, "\xB5!", 2), 0);
+  // Ill-formed UTF-8 reads as U+FFFD, which has no byte.
+  EXPECT_EQ(mvl_charset_encode_bytes(s.get(), "tcvn3", "a\xE1\xBB", &len), nullptr);
+  EXPECT_EQ(len, 2u);
+  EXPECT_EQ(std::memcmp(bytes, "\xB5!", 2), 0);
+
+  std::string long_bytes(3000, '\xB5');
+  ASSERT_NE(
+      mvl_charset_decode_bytes(s.get(), "tcvn3", reinterpret_cast<const std::uint8_t*>(long_bytes.data()),
+                               long_bytes.size()),
+      nullptr);
+  EXPECT_EQ(s->charset_text.size(), 6000u);
+  const std::uint8_t two[] = {0xB5, 0x41};
+  EXPECT_STREQ(mvl_charset_decode_bytes(s.get(), "tcvn3", two, 2),
+               "\xC3\xA0"
+               "A");
+  EXPECT_EQ(s->charset_text.size(), 3u);
+  const std::uint8_t vni[] = {0x61, 0xF8, 0x61};  // a + grave, then a
+  EXPECT_STREQ(mvl_charset_decode_bytes(s.get(), "vni", vni, 3),
+               "\xC3\xA0"
+               "a");
+}
+
 TEST(CharsetTest, NullArgumentsGiveNull) {
   Session s = make_session();
   const std::uint8_t one = 0x41;

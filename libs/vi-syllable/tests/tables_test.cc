@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tables_p.h"
 #include "vi_syllable/syllable.h"
 #include "vi_syllable_test_support.h"
 
@@ -38,6 +39,26 @@ TEST(SyllableTables, Sizes) {
   EXPECT_EQ(t.relaxed_prefixes.size(), 72u);
   EXPECT_EQ(t.coda_prefix_map.size(), 8u);
   EXPECT_EQ(t.coda_prefix_map_k.size(), 9u);
+}
+
+// The record read from the build-time tables is the one the lists give.
+TEST(SyllableTables, GeneratedRecordMatchesTheLists) {
+  const SyllableTables built = detail::build_tables();
+  const SyllableTables& t = tables();
+  EXPECT_EQ(t.onset_prefixes, built.onset_prefixes);
+  EXPECT_EQ(t.open_exact, built.open_exact);
+  EXPECT_EQ(t.closed_exact, built.closed_exact);
+  EXPECT_EQ(t.ch_nh_exact, built.ch_nh_exact);
+  EXPECT_EQ(t.relaxed_prefixes, built.relaxed_prefixes);
+  for (auto member : {&SyllableTables::coda_prefix_map, &SyllableTables::coda_prefix_map_k}) {
+    const TextMap& got = t.*member;
+    const TextMap& want = built.*member;
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [key, set] : want) {
+      ASSERT_NE(got.find(key), nullptr);
+      EXPECT_EQ(*got.find(key), set);
+    }
+  }
 }
 
 TEST(SyllableTables, OnsetPrefixesExactly) {

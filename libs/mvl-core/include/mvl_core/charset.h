@@ -5,11 +5,12 @@
 // a display name; normalize() reads any name it does not know as "unicode".
 // Texts are UTF-8 and are handled as Unicode scalar values (ill-formed input
 // reads as U+FFFD). Nothing fails: a character an encoding does not cover passes
-// through unchanged. All functions are thread-safe; the embedded tables are
-// built once, on first use.
+// through unchanged. All functions are thread-safe; the tables are made from
+// the embedded document at build time.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,15 @@ std::optional<std::string> encode_bytes(std::string_view text, std::string_view 
 // Unicode text (NFC) from bytes, each byte read as one character (the inverse of
 // the byte mapping above; never as UTF-8), for any charset.
 std::string decode_bytes(std::string_view bytes, std::string_view charset);
+
+// encode_bytes and decode_bytes into a buffer the caller keeps from call to
+// call: the result is written at the start of `buffer`, which grows as needed
+// and never shrinks (its size is not the result's), and its length is
+// returned. A reused buffer makes a conversion allocation-free. `text` may be
+// ill-formed UTF-8, read as U+FFFD, as everywhere here.
+std::optional<std::size_t> encode_bytes_to(std::string_view text, std::string_view charset,
+                                           std::string& buffer);
+std::size_t decode_bytes_to(std::string_view bytes, std::string_view charset, std::string& buffer);
 
 // encode(decode(text, from), to).
 std::string convert(std::string_view text, std::string_view from, std::string_view to);

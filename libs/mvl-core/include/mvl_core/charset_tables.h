@@ -53,8 +53,9 @@ class BrokenDocument : public std::runtime_error {
 // JSON; a valid document with missing or mistyped parts gives fewer tables.
 CharsetTables build_tables(std::string_view document);
 
-// The process-wide tables from the embedded document, built on the first call
-// (thread-safe; a throwing build is retried by the next call).
+// The process-wide tables of the embedded document, which the build read with
+// build_tables (a broken document fails the build); filled on the first call
+// from that constant data (thread-safe). The byte conversions do not need them.
 const CharsetTables& tables();
 
 }  // namespace mvl_core::charset

@@ -178,6 +178,34 @@ std::string decode_bytes(std::string_view bytes, std::string_view charset) {
   return detail::decode_bytes_via_text(bytes, key);
 }
 
+namespace {
+
+std::size_t copy_to(std::string_view result, std::string& buffer) {
+  if (buffer.size() < result.size()) buffer.resize(result.size());
+  result.copy(buffer.data(), result.size());
+  return result.size();
+}
+
+}  // namespace
+
+std::optional<std::size_t> encode_bytes_to(std::string_view text, std::string_view charset,
+                                           std::string& buffer) {
+  std::string_view key = normalize(charset);
+  if (!is_single_byte(key)) return std::nullopt;
+  if (const detail::ByteForm* form = detail::byte_form(key)) return form->encode(text, buffer);
+  auto bytes = detail::encode_bytes_via_text(text, key);
+  if (!bytes) return std::nullopt;
+  return copy_to(*bytes, buffer);
+}
+
+std::size_t decode_bytes_to(std::string_view bytes, std::string_view charset, std::string& buffer) {
+  std::string_view key = normalize(charset);
+  if (is_single_byte(key)) {
+    if (const detail::ByteForm* form = detail::byte_form(key)) return form->decode(bytes, buffer);
+  }
+  return copy_to(detail::decode_bytes_via_text(bytes, key), buffer);
+}
+
 std::string convert(std::string_view text, std::string_view from, std::string_view to) {
   return encode(decode(text, from), to);
 }

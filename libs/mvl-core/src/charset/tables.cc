@@ -1,59 +1,16 @@
-// Building the charset tables from the embedded document, and the name lookups.
+// The process-wide charset tables, made from the data the build generated from
+// the embedded document, and the name lookups.
 #include <mvl_unicode/unicode.h>
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "charset/generated_p.h"
 #include "mvl_core/charset.h"
 #include "mvl_core/charset_tables.h"
 
-namespace mvl_embedded {
-extern const std::string_view CHARSETS_JSON;
-}
-
 namespace mvl_core::charset {
 namespace {
-
-// Positions where RFC 1456 VISCII has capitals of its own, while the document
-// gives those capitals the code of their small letter: decoding reads them back.
-constexpr std::pair<char32_t, char32_t> VISCII_EXTRA_CODES[] = {
-    {0x02, 0x1EB2}, {0x05, 0x1EB4}, {0x06, 0x1EAA}, {0x14, 0x1EF6},
-    {0x19, 0x1EF8}, {0x1E, 0x1EF4}, {0xA0, 0x00D5},
-};
-
-// A code read back to one letter, or nothing when letters other than a capital
-// and its own small letter share it.
-std::optional<char32_t> decoded_letter(std::vector<char32_t> letters) {
-  if (letters.size() == 1) return letters[0];
-  if (letters.size() != 2 || unicode::to_lower(letters[0]) != unicode::to_lower(letters[1]))
-    return std::nullopt;
-  std::sort(letters.begin(), letters.end());
-  bool first_lower = unicode::is_lowercase(letters[0]);
-  bool second_lower = unicode::is_lowercase(letters[1]);
-  return first_lower || !second_lower ? letters[0] : letters[1];
-}
-
-DecodeTable build_decode_table(const Table& table, bool viscii) {
-  std::unordered_map<std::u32string, std::vector<char32_t>> groups;
-  for (const auto& [letter, code] : table.map) {
-    if (!code.empty()) groups[unicode::decode_utf8(code)].push_back(letter);
-  }
-  DecodeTable out;
-  for (auto& [code, letters] : groups) {
-    if (auto letter = decoded_letter(std::move(letters))) out.map.emplace(code, *letter);
-  }
-  if (viscii) {
-    for (auto [code, letter] : VISCII_EXTRA_CODES) out.map[std::u32string(1, code)] = letter;
-  }
-  for (const auto& [code, letter] : out.map) {
-    out.first_chars.insert(code.front());
-    out.max_len = std::max(out.max_len, code.size());
-  }
-  return out;
-}
 
 struct Alias {
   std::string_view name;
@@ -101,70 +58,68 @@ constexpr Alias ALIASES[] = {
     {"unicode c string decimal", "cstring_decimal"},
 };
 
-constexpr std::string_view SINGLE_BYTE_KEYS[] = {
-    "vps", "tcvn3", "viscii", "bkhcm1", "bkhcm2", "vietware_x", "vni_windows", "vietware_full",
-};
-
-}  // namespace
-
-CharsetTables build_tables(std::string_view document) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(document);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw BrokenDocument(std::string("charsets.json hỏng: ") + e.what());
-  }
-  CharsetTables out;
-  if (!doc.is_object()) return out;
-  auto charsets = doc.find("charsets");
-  if (charsets == doc.end() || !charsets->is_object()) return out;
-
-  for (const auto& [key, entry] : charsets->items()) {
-    Table table;
-    table.name = key;
-    if (entry.is_object()) {
-      auto name = entry.find("name");
-      if (name != entry.end() && name->is_string()) table.name = name->get<std::string>();
-      auto map = entry.find("map");
-      if (map != entry.end() && map->is_object()) {
-        for (const auto& [letter, code] : map->items()) {
-          if (letter.empty() || !code.is_string()) continue;
-          table.map[unicode::decode_utf8(letter).front()] = code.get<std::string>();
-        }
-      }
-    }
-    out.decoders[key] = build_decode_table(table, key == "viscii");
-    out.encoders[key] = std::move(table);
-  }
-  return out;
-}
-
-const CharsetTables& tables() {
-  static const CharsetTables TABLES = build_tables(mvl_embedded::CHARSETS_JSON);
-  return TABLES;
-}
-
-std::string_view normalize(std::string_view name) {
-  std::u32string lowered = unicode::to_lower(unicode::trim(unicode::decode_utf8(name)));
-  std::string folded = unicode::encode_utf8(lowered);
+std::string_view key_of_folded(std::string_view folded) {
   for (const Alias& alias : ALIASES) {
     if (alias.name == folded) return alias.key;
   }
   return CHARSET_KEYS[0];
 }
 
+// normalize() for an ASCII name, without allocating: the ASCII white space and
+// case mappings are the Unicode ones restricted to ASCII.
+std::optional<std::string_view> normalize_ascii(std::string_view name) {
+  if (!std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::nullopt;
+  auto space = [](char c) { return unicode::is_white_space(static_cast<unsigned char>(c)); };
+  while (!name.empty() && space(name.front())) name.remove_prefix(1);
+  while (!name.empty() && space(name.back())) name.remove_suffix(1);
+  char folded[32];
+  if (name.size() > sizeof folded) return CHARSET_KEYS[0];  // longer than every alias
+  std::transform(name.begin(), name.end(), folded,
+                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  return key_of_folded(std::string_view(folded, name.size()));
+}
+
+CharsetTables tables_from_generated() {
+  CharsetTables out;
+  for (const generated::Charset& c : generated::CHARSETS) {
+    Table& table = out.encoders[std::string(c.key)];
+    table.name = c.name;
+    for (const generated::LetterCode& e : c.encode) table.map.emplace(e.letter, e.code);
+    DecodeTable& decoder = out.decoders[std::string(c.key)];
+    for (const generated::CodeLetter& d : c.decode) decoder.map.emplace(d.code, d.letter);
+    decoder.first_chars.insert(c.first_chars.begin(), c.first_chars.end());
+    decoder.max_len = c.max_len;
+  }
+  return out;
+}
+
+}  // namespace
+
+const CharsetTables& tables() {
+  static const CharsetTables TABLES = tables_from_generated();
+  return TABLES;
+}
+
+std::string_view normalize(std::string_view name) {
+  if (auto key = normalize_ascii(name)) return *key;
+  std::u32string lowered = unicode::to_lower(unicode::trim(unicode::decode_utf8(name)));
+  return key_of_folded(unicode::encode_utf8(lowered));
+}
+
 std::optional<std::string_view> display_name(std::string_view name) {
   std::string_view key = normalize(name);
   if (key == "unicode_nfd") return "Unicode tổ hợp (NFD)";
   if (key == "unicode") return "Unicode (NFC)";
-  const auto& encoders = tables().encoders;
-  auto it = encoders.find(key);
-  if (it == encoders.end()) return std::nullopt;
-  return std::string_view(it->second.name);
+  for (const generated::Charset& c : generated::CHARSETS) {
+    if (c.key == key) return c.name;
+  }
+  return std::nullopt;
 }
 
 bool is_single_byte(std::string_view name) {
   std::string_view key = normalize(name);
+  using detail::SINGLE_BYTE_KEYS;
   return std::find(std::begin(SINGLE_BYTE_KEYS), std::end(SINGLE_BYTE_KEYS), key) !=
          std::end(SINGLE_BYTE_KEYS);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -80,7 +81,8 @@ class WordListDictionary final : public Dictionary {
   WordListDictionary() = default;
   // Splits each text at Unicode white space; pieces are kept unchanged.
   static WordListDictionary from_text(std::string_view english, std::string_view vietnamese);
-  // The two default word lists.
+  // The two default word lists, read from sorted lists made at build time:
+  // nothing to build, and copies share them.
   static WordListDictionary defaults();
 
   bool is_english(std::string_view word) const override;
@@ -89,8 +91,15 @@ class WordListDictionary final : public Dictionary {
   std::size_t vietnamese_size() const { return vietnamese_.size(); }
 
  private:
-  std::unordered_set<std::string> english_;
-  std::unordered_set<std::string> vietnamese_;
+  // Words of one language: a set of its own, or a static sorted list.
+  struct Words {
+    std::unordered_set<std::string> own;
+    std::span<const std::string_view> sorted;
+    bool contains(std::string_view word) const;
+    std::size_t size() const { return own.size() + sorted.size(); }
+  };
+  Words english_;
+  Words vietnamese_;
 };
 
 class MemoryConfigStore final : public ConfigStore {

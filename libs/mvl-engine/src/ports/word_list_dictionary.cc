@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "mvl_engine/testing.h"
 #include "mvl_unicode/unicode.h"
+#include "ports/default_words_p.h"
 
 namespace mvl_embedded {
 extern const std::string_view default_english_words;
@@ -30,22 +33,24 @@ std::string_view default_vietnamese_words() { return mvl_embedded::default_vietn
 
 WordListDictionary WordListDictionary::from_text(std::string_view english, std::string_view vietnamese) {
   WordListDictionary d;
-  add_words(d.english_, english);
-  add_words(d.vietnamese_, vietnamese);
+  add_words(d.english_.own, english);
+  add_words(d.vietnamese_.own, vietnamese);
   return d;
 }
 
 WordListDictionary WordListDictionary::defaults() {
-  static const WordListDictionary lists = from_text(default_english_words(), default_vietnamese_words());
-  return lists;
+  WordListDictionary d;
+  d.english_.sorted = default_words::ENGLISH;
+  d.vietnamese_.sorted = default_words::VIETNAMESE;
+  return d;
 }
 
-bool WordListDictionary::is_english(std::string_view word) const {
-  return english_.count(std::string(word)) != 0;
+bool WordListDictionary::Words::contains(std::string_view word) const {
+  return std::binary_search(sorted.begin(), sorted.end(), word) || own.count(std::string(word)) != 0;
 }
 
-bool WordListDictionary::is_vietnamese(std::string_view word) const {
-  return vietnamese_.count(std::string(word)) != 0;
-}
+bool WordListDictionary::is_english(std::string_view word) const { return english_.contains(word); }
+
+bool WordListDictionary::is_vietnamese(std::string_view word) const { return vietnamese_.contains(word); }
 
 }  // namespace mvl_engine

@@ -1,5 +1,6 @@
 // The written onsets, vowel clusters and codas of Vietnamese syllables, and the
-// lookup sets derived from them once per process.
+// lookup sets derived from them (at build time; tables() reads them once per
+// process).
 //
 // All texts are lower case and composed (NFC); every prefix or length counts
 // scalar values.
@@ -93,8 +94,9 @@ struct SyllableTables {
   TextMap coda_prefix_map_k;  // coda_prefix_map plus "k" -> every relaxed closed cluster
 };
 
-// The process-wide tables, built on the first call (thread-safe) and read-only
-// afterwards; the reference stays valid until the process ends.
+// The process-wide tables, filled on the first call from the sets the build
+// derived (thread-safe) and read-only afterwards; the reference stays valid
+// until the process ends.
 const SyllableTables& tables();
 
 // The non-empty prefixes of text, shortest first; none for an empty text.

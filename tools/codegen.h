@@ -1,0 +1,57 @@
+// What the build-time table generators share: C++ literals for the data they
+// write, and writing the generated file.
+#pragma once
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+namespace codegen {
+
+// A narrow string literal of the bytes: printable ASCII as it is, every other
+// byte as a three-digit octal escape (which no following digit can extend).
+inline std::string quoted(std::string_view bytes) {
+  std::string out = "\"";
+  char buf[8];
+  for (unsigned char b : bytes) {
+    if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
+      out += static_cast<char>(b);
+    } else {
+      std::snprintf(buf, sizeof buf, "\\%03o", b);
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+// A char32_t string literal, every character as \UXXXXXXXX.
+inline std::string quoted(std::u32string_view text) {
+  std::string out = "U\"";
+  char buf[16];
+  for (char32_t c : text) {
+    std::snprintf(buf, sizeof buf, "\\U%08X", static_cast<unsigned>(c));
+    out += buf;
+  }
+  return out + "\"";
+}
+
+inline std::string hex(unsigned value) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%X", value);
+  return buf;
+}
+
+// Writes the generated source; the exit status for main (1 with a message on
+// standard error when it cannot be written).
+inline int write_file(std::string_view tool, const char* path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  file.close();
+  if (file) return 0;
+  std::cerr << tool << ": cannot write " << path << "\n";
+  return 1;
+}
+
+}  // namespace codegen
