@@ -5,7 +5,4 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh >&2
 cmake --preset release >/dev/null
 cmake --build --preset release >&2
-if [[ -x build/release/apps/mvl-cli/mvl ]]; then
-  exec build/release/apps/mvl-cli/mvl "$@"
-fi
-exec build/release/libs/vi-syllable/vi-syllable-demo "$@"
+exec build/release/apps/mvl-cli/mvl "$@"

@@ -1,35 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release and the sanitizer trees (and the
-# libFuzzer targets when clang is present) and runs every test.
+# Installs what is missing, builds three trees and runs every test:
+#   release  everything: programs, tests, fuzz-seed replays and benchmarks
+#   asan     programs and tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   fuzz     clang with libFuzzer; only the fuzz targets, each run over its seeds
+#            and fuzzed for 30 s
+# ctest's summary of the release tree is the last thing printed.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
-presets=(release asan)
-fuzz=0
-if command -v clang++ >/dev/null && compgen -G "fuzz/*.cmake" >/dev/null; then
-  fuzz=1
-fi
+start=$SECONDS
+step() { printf '== %s (%d s)\n' "$1" $((SECONDS - start)); }
 
-for preset in "${presets[@]}"; do
-  echo "== $preset build"
-  cmake --preset "$preset"
+for preset in release asan fuzz; do
+  step "$preset build"
+  cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
-if ((fuzz)); then
-  echo "== fuzz build"
-  cmake --preset fuzz
-  cmake --build --preset fuzz -j "$jobs"
-fi
 
 status=0
-if ((fuzz)); then
-  echo "== fuzz runs"
-  ctest --preset fuzz -j "$jobs" --output-on-failure || status=1
-fi
-for preset in "${presets[@]}"; do
-  echo "== $preset tests"
-  ctest --preset "$preset" -j "$jobs" --output-on-failure || status=1
+step "fuzz runs"
+ctest --preset fuzz -j "$jobs" || status=1
+for preset in asan release; do
+  step "$preset tests"
+  ctest --preset "$preset" -j "$jobs" || status=1
 done
 exit $status

@@ -11,6 +11,7 @@ endif()
 
 option(MVL_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
 option(MVL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(MVL_BENCH "Build the Google Benchmark programs under bench/" ON)
 if(MVL_FUZZ)
   # Coverage instrumentation for every library, so libFuzzer is guided by the code under test.
   add_compile_options(-fsanitize=fuzzer-no-link)
@@ -29,11 +30,14 @@ function(mvl_third_party target)
   target_compile_options(${target} PRIVATE -w)
 endfunction()
 
-# A GoogleTest program registered with ctest, one test per case.
+# A GoogleTest program registered with ctest, one test per case. The libraries
+# under test keep the build type's optimisation; the test code itself compiles
+# at -O1 (except in Debug), which takes far less time on its large case tables.
 function(mvl_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   mvl_warnings(${name})
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "MVL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
@@ -46,20 +50,6 @@ function(mvl_add_bench name)
   add_executable(${name} ${B_SOURCES})
   mvl_warnings(${name})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
-endfunction()
-
-# Emits the objects of an OBJECT library as one relocatable object file (ld -r),
-# modules/<objlib>.o, through the target <objlib>-module built by default.
-function(mvl_add_relocatable objlib)
-  set(name ${objlib}-module)
-  set(out ${CMAKE_BINARY_DIR}/modules/${objlib}.o)
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/modules
-    COMMAND ${CMAKE_LINKER} -r -o ${out} "$<TARGET_OBJECTS:${objlib}>"
-    DEPENDS ${objlib} "$<TARGET_OBJECTS:${objlib}>"
-    COMMAND_EXPAND_LISTS
-    COMMENT "Linking relocatable module ${objlib}.o")
-  add_custom_target(${name} ALL DEPENDS ${out})
 endfunction()
 
 # utf8proc is linked statically everywhere so shipped binaries do not need it at run time.

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "charset/byte_form_p.h"
 #include "mvl_core/charset.h"
+#include "mvl_core/charset_testing.h"
 
 namespace cs = mvl_core::charset;
 

@@ -1,3 +1,1 @@
-if(TARGET mvl-cli-lib)
-  mvl_add_fuzzer(mvl_cli_loop SOURCES mvl_cli_loop.cc LIBS mvl-cli-lib)
-endif()
+mvl_add_fuzzer(mvl_cli_loop SOURCES mvl_cli_loop.cc LIBS mvl-cli-lib)

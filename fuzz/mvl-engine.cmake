@@ -1,4 +1,2 @@
 # Input session engine.
-if(TARGET mvl-engine)
-  mvl_add_fuzzer(mvl_engine_config SOURCES mvl_engine_config.cc LIBS mvl-engine)
-endif()
+mvl_add_fuzzer(mvl_engine_config SOURCES mvl_engine_config.cc LIBS mvl::engine)

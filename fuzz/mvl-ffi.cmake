@@ -1,6 +1,3 @@
 # C interface: scripted sessions and configuration text through the exports.
-get_property(ffi_complete GLOBAL PROPERTY MVL_FFI_COMPLETE)
-if(ffi_complete)
-  mvl_add_fuzzer(mvl_ffi_session SOURCES mvl_ffi_session.cc LIBS mvl-ffi)
-  mvl_add_fuzzer(mvl_ffi_config SOURCES mvl_ffi_config.cc LIBS mvl-ffi)
-endif()
+mvl_add_fuzzer(mvl_ffi_session SOURCES mvl_ffi_session.cc LIBS mvl::ffi)
+mvl_add_fuzzer(mvl_ffi_config SOURCES mvl_ffi_config.cc LIBS mvl::ffi)

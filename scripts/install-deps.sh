@@ -8,8 +8,13 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data hunspell-vi scowl b3sum
   clang libclang-rt-14-dev
-  tmux xvfb xauth dbus
+  tmux xvfb xauth dbus valgrind
+  libsdl2-dev libfreetype-dev libpng-dev libgl-dev libgl1-mesa-dri libegl1
+  fonts-dejavu-core fonts-noto-color-emoji dpkg-dev
+  libsdbus-c++-dev dbus-daemon dbus-bin libglib2.0-bin systemd
 )
+# npm fetches the font; a machine may already have it from elsewhere than Debian.
+command -v npm >/dev/null || PACKAGES+=(npm)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -25,6 +30,13 @@ if ((${#missing[@]})); then
   fi
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y --no-install-recommends "${missing[@]}"
+  # Waits for another apt or dpkg run to finish instead of failing at once.
+  apt=(apt-get -o DPkg::Lock::Timeout=600)
+  "${apt[@]}" update
+  "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
 fi
+
+# Sources and data fetched into ignored folders of the tree: Dear ImGui from
+# Debian's source package, and the window's font from npm.
+"$(dirname "$0")/fetch-imgui.sh"
+"$(dirname "$0")/fetch-font.sh"

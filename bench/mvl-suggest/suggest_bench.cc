@@ -1,7 +1,10 @@
 // Latency of the suggestion engine and of the mvl-suggest program.
 //
 // Targets: median suggest() under 20 µs over random 1-4 character prefixes,
-// building the built-in engine under 30 ms, `mvl-suggest an` under 50 ms.
+// building the built-in engine under 30 ms, `mvl-suggest an` under 50 ms, one
+// query over a 55 MB user word file well under a second, in time linear in
+// the file's size.
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "bench_process.h"
+#include "mvl_suggest/cli.h"
 #include "mvl_suggest/default_engine.h"
 #include "mvl_unicode/unicode.h"
 
@@ -85,6 +89,50 @@ void BM_BuildDefaultEngine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildDefaultEngine)->Unit(benchmark::kMillisecond);
+
+// A user word file of about `megabytes` MB: random lower-case words of 3 to 12
+// letters, one per line, in a file removed when the program ends.
+const std::string& user_word_file(int megabytes) {
+  static std::vector<std::pair<int, std::string>> made;
+  for (const auto& [size, path] : made) {
+    if (size == megabytes) return path;
+  }
+  char path[] = "/tmp/mvl-suggest-bench-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) std::abort();
+  ::close(fd);
+  std::mt19937 rng(megabytes);
+  std::uniform_int_distribution<int> length(3, 12);
+  std::uniform_int_distribution<int> letter('a', 'z');
+  std::string text;
+  const std::size_t target = static_cast<std::size_t>(megabytes) * 1000 * 1000;
+  text.reserve(target + 16);
+  while (text.size() < target) {
+    for (int n = length(rng); n > 0; --n) text += static_cast<char>(letter(rng));
+    text += '\n';
+  }
+  std::ofstream(path, std::ios::binary) << text;
+  static struct Cleanup {
+    ~Cleanup() {
+      for (const auto& entry : made) std::remove(entry.second.c_str());
+    }
+  } cleanup;
+  made.emplace_back(megabytes, path);
+  return made.back().second;
+}
+
+// One query with a user word file: read, split, keep the prefix's words, answer.
+void BM_QueryWithUserFile(benchmark::State& state) {
+  const std::string& path = user_word_file(static_cast<int>(state.range(0)));
+  (void)*mvl_suggest::default_engine::ENGINE;  // built once per process either way
+  const std::vector<std::string> args = {"an", "--user", path};
+  for (auto _ : state) {
+    std::string out, err;
+    benchmark::DoNotOptimize(mvl_suggest::run(args, out, err));
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0) * 1000 * 1000);
+}
+BENCHMARK(BM_QueryWithUserFile)->Arg(5)->Arg(55)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The whole process: start, build the engine, answer, exit.
 void BM_ProcessAn(benchmark::State& state) {

@@ -26,7 +26,8 @@ void demonstration(Repl& repl, std::ostream& out) {
 void interactive_loop(Repl& repl, std::istream& in, std::ostream& out) {
   out << USAGE << '\n';
   std::string line;
-  for (;;) {
+  // Once the output is lost there is no one to answer; the caller reports it.
+  while (out) {
     out << PROMPT << std::flush;
     if (!std::getline(in, line)) {
       // End of input: finish the prompt's line so the shell starts afresh.

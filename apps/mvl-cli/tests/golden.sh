@@ -3,6 +3,8 @@
 # standard error and exit status with the files of the case:
 #   <case>.args   one argument per line
 #   <case>.stdin  standard input, fed through a pipe (optional; empty when absent)
+#   <case>.lost   present: standard output takes no writes (open for reading
+#                 only), as on a full disk; <case>.out stays empty
 #   <case>.out, <case>.err, <case>.code   what the run must give
 # Usage: golden.sh [--update] MVL DIR [CASE...]   (all cases of DIR when none
 # is named; --update rewrites the files: review them with git diff)
@@ -21,7 +23,12 @@ for case in "$@"; do
   while IFS= read -r line || [[ -n $line ]]; do args+=("$line"); done < "$dir/$case.args"
   input=/dev/null
   [[ -f $dir/$case.stdin ]] && input=$dir/$case.stdin
-  cat "$input" | "$mvl" "${args[@]}" > "$tmp/out" 2> "$tmp/err"
+  if [[ -f $dir/$case.lost ]]; then
+    : > "$tmp/out"
+    cat "$input" | "$mvl" "${args[@]}" 1< /dev/null 2> "$tmp/err"
+  else
+    cat "$input" | "$mvl" "${args[@]}" > "$tmp/out" 2> "$tmp/err"
+  fi
   echo "${PIPESTATUS[1]}" > "$tmp/code"
   for part in out err code; do
     if (( update )); then

@@ -17,15 +17,29 @@ export HOME="$work/home" USERPROFILE=
 # The Unix time in corrupt-file copies changes from run to run, and so does the scratch directory.
 stable() { sed -E -e 's/config\.bad\.[0-9]+(\.[0-9]+)?\.json/config.bad.T.json/g' -e "s|$work|WORK|g"; }
 
+# A program that waits (on a FIFO, say) ends the run with exit 124 instead of hanging it.
 run() {
   printf '$ marivelle-settings %s\n' "$*" >> "$out"
-  "$bin" "$@" > stdout 2> stderr
+  timeout 20 "$bin" "$@" > stdout 2> stderr
   local rc=$?
   printf '[exit %d]\n' "$rc" >> "$out"
   if [[ -s stdout ]]; then printf -- '--- stdout\n' >> "$out"; stable < stdout >> "$out"; fi
   if [[ -s stderr ]]; then printf -- '--- stderr\n' >> "$out"; stable < stderr >> "$out"; fi
   rm -f stdout stderr
 }
+
+# The same with a standard output that takes no writes (open for reading only),
+# as a full disk or /dev/full would.
+run_lost() {
+  printf '$ marivelle-settings %s 1</dev/null\n' "$*" >> "$out"
+  timeout 20 "$bin" "$@" 1< /dev/null 2> stderr
+  printf '[exit %d]\n' "$?" >> "$out"
+  if [[ -s stderr ]]; then printf -- '--- stderr\n' >> "$out"; stable < stderr >> "$out"; fi
+  rm -f stderr
+}
+
+# `piece` repeated `count` times, without separators.
+repeat() { yes "$1" | head -n "$2" | tr -d '\n'; }
 
 files() {
   printf '# files:' >> "$out"
@@ -110,7 +124,49 @@ run --config cfg/config.json --import nowhere.json
 cmp -s before.json cfg/config.json && printf '# failed imports left the configuration byte-identical\n' >> "$out"
 files
 
-# The window is not part of this build.
+# Input that is too deep, too large or not a file is refused with a message.
+run --config cfg/config.json --import .
+mkfifo fifo.json
+run --config cfg/config.json --import fifo.json
+run --config cfg/config.json --import /dev/zero
+{ printf '{"zzz":'; repeat '{"a":' 100000; printf 1; repeat '}' 100001; } > deep.json
+run --config cfg/config.json --import deep.json
+{ printf '{"zzz":'; repeat '[' 10000; repeat ']' 10000; printf '}'; } > arrays.json
+run --config cfg/config.json --import arrays.json
+cmp -s before.json cfg/config.json && printf '# refused imports left the configuration byte-identical\n' >> "$out"
+run --config /dev/zero --check
+printf '{}\0junk' > nul.json
+run --config nul.json --check
+printf '\xef\xbb\xbf\xef\xbb\xbf{}' > two-marks.json
+run --config two-marks.json --check
+files
+rm -f fifo.json deep.json arrays.json nul.json two-marks.json config.bad.*
+
+# A new export file is as private as the configuration; the configuration itself
+# is never an export target; a pipe and standard output are.
+chmod 600 valid.json
+run --config valid.json --export private.json
+run --config cfg/config.json --export public.json
+files
+ln -s valid.json link.json
+run --config valid.json --export valid.json
+run --config valid.json --export link.json
+run --config valid.json --export ./.
+printf '{"input_method":"vni","macros":{"ko":"không"}}\n' | cmp -s - valid.json && printf '# valid.json is unchanged\n' >> "$out"
+printf '$ marivelle-settings --config valid.json --export /dev/stdout | sed -n "1p;$p"\n' >> "$out"
+"$bin" --config valid.json --export /dev/stdout | sed -n '1p;$p' >> "$out"
+printf '[exit %d]\n' "${PIPESTATUS[0]}" >> "$out"
+rm -f private.json public.json link.json
+
+# Output that cannot be written fails the run, after the work is done.
+run_lost --config valid.json --check
+run_lost --config valid.json --export lost-output.json
+printf '{"w_as_u":false}\n' > in3.json
+run_lost --config cfg/config.json --import in3.json
+show cfg/config.json
+rm -f lost-output.json in3.json
+
+# Without a display the window cannot open.
 run --config cfg/config.json
 
 if [[ ${MVL_UPDATE_GOLDEN:-} == 1 ]]; then

@@ -41,6 +41,14 @@ const ReadCase READ_CASES[] = {
     {"   ", std::nullopt},
     {"42", std::nullopt},
     {"[[1], \"english\", \"en_us\", 0]", std::nullopt},
+    // The parser alone takes a NUL byte for the end of the text.
+    {std::string("[1, \"english\", \"en_us\", 0]\0junk", 31), std::nullopt},
+    {"{\"pid\": 1, \"mode\": \"english\", \"input\": \"en_us\", \"updated_ms\": 0, \"x\": " +
+         std::string(100000, '[') + std::string(100000, ']') + "}",
+     std::nullopt},
+    {"{\"pid\": 1, \"mode\": \"english\", \"input\": \"en_us\", \"updated_ms\": 0, \"x\": " +
+         std::string(127, '[') + std::string(127, ']') + "}",
+     {{1, 0}}},
 };
 
 TEST(HookState, ReadsBothFormsStrictly) {

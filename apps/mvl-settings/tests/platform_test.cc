@@ -1,6 +1,9 @@
 #include "platform/platform.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -47,6 +50,19 @@ std::string read(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+TEST(SmallFile, ReadsOnlyRegularFilesWithinTheLimit) {
+  TempDir tmp;
+  write(tmp.path() / "ok", "abc");
+  write(tmp.path() / "big", std::string(11, 'x'));
+  fs::create_directories(tmp.path() / "dir");
+  ASSERT_EQ(mkfifo((tmp.path() / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(platform::read_small_file(tmp.path() / "ok", 10), "abc");
+  EXPECT_EQ(platform::read_small_file(tmp.path() / "big", 10), std::nullopt);
+  EXPECT_EQ(platform::read_small_file(tmp.path() / "dir", 10), std::nullopt);
+  EXPECT_EQ(platform::read_small_file(tmp.path() / "fifo", 10), std::nullopt) << "returns at once";
+  EXPECT_EQ(platform::read_small_file(tmp.path() / "missing", 10), std::nullopt);
+}
+
 TEST(DesktopNames, CollectsStemsExecAndWindowClasses) {
   TempDir tmp;
   fs::path apps = tmp.path() / "applications";
@@ -61,13 +77,31 @@ TEST(DesktopNames, CollectsStemsExecAndWindowClasses) {
   write(apps / "notes.txt", "Exec=shouldnotcount\n");
   write(apps / "sub" / "inner.desktop", "Exec=inner\n");
   write(apps / "Binary.desktop", std::string("Exec=bin\xFF\n"));
+  // Entries that are not files are counted by name but never read: a directory
+  // once aborted the scan, a FIFO held it for ever.
+  fs::create_directories(apps / "folder.desktop");
+  ASSERT_EQ(::mkfifo((apps / "pipe.desktop").c_str(), 0600), 0);
 
   auto names = desktop_names({apps, tmp.path() / "missing"});
   // The quoted Exec splits at the space inside the quotes ("my"), and a window
   // class of blanks between quotes survives as blanks (it can match no process).
-  std::set<std::string> expected = {
-      "org.example.viewer", "files", "nautilus", "envapp", "foo=1", "envpath", "envfirst", "firefox",
-      "navigator",          "shell", "  ",       "quoted", "my",    "percent", "binary"};
+  std::set<std::string> expected = {"org.example.viewer",
+                                    "files",
+                                    "nautilus",
+                                    "envapp",
+                                    "foo=1",
+                                    "envpath",
+                                    "envfirst",
+                                    "firefox",
+                                    "navigator",
+                                    "shell",
+                                    "  ",
+                                    "quoted",
+                                    "my",
+                                    "percent",
+                                    "binary",
+                                    "folder",
+                                    "pipe"};
   EXPECT_EQ(names, expected);
 }
 

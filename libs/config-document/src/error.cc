@@ -41,6 +41,7 @@ Error Error::read(std::string path, int errno_value) {
 }
 
 Error Error::write(std::string path, int errno_value) {
+  if (errno_value == 0) return Write{std::move(path), "failed to write whole buffer", 0};
   return Write{std::move(path), std::strerror(errno_value), errno_value};
 }
 

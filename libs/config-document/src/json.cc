@@ -1,6 +1,7 @@
 #include "config_document/json.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace config_document {
 
@@ -18,6 +19,24 @@ bool integers_equal(const nlohmann::json& a, const nlohmann::json& b) {
   auto sv = s.get<std::int64_t>();
   return sv >= 0 && static_cast<std::uint64_t>(sv) == u.get<std::uint64_t>();
 }
+
+// Collects the text and stops the writer, by throwing, once it passes the limit.
+class LimitedText : public nlohmann::detail::output_adapter_protocol<char> {
+ public:
+  struct Full {};
+
+  LimitedText(std::string& out, std::size_t limit) : out_(out), limit_(limit) {}
+
+  void write_character(char c) override { write_characters(&c, 1); }
+  void write_characters(const char* s, std::size_t length) override {
+    if (length > limit_ - out_.size()) throw Full{};
+    out_.append(s, length);
+  }
+
+ private:
+  std::string& out_;
+  std::size_t limit_;
+};
 
 }  // namespace
 
@@ -46,12 +65,23 @@ bool json_equal(const nlohmann::json& a, const nlohmann::json& b) {
   }
 }
 
-Result<std::string> canonical_text(const nlohmann::json& object) {
+Result<std::optional<std::string>> canonical_text_within(const nlohmann::json& object, std::size_t limit) {
+  std::string text;
   try {
-    std::string text = object.dump(2, ' ', false, nlohmann::json::error_handler_t::strict);
-    text += '\n';
-    return text;
+    auto out = std::make_shared<LimitedText>(text, limit);
+    nlohmann::detail::serializer<nlohmann::json> writer(out, ' ', nlohmann::json::error_handler_t::strict);
+    writer.dump(object, /*pretty_print=*/true, /*ensure_ascii=*/false, /*indent_step=*/2);
+    out->write_character('\n');
+  } catch (const LimitedText::Full&) {
+    return std::optional<std::string>();
   } catch (const nlohmann::json::exception& e) { return Error(Error::Schema{e.what()}); }
+  return std::optional<std::string>(std::move(text));
+}
+
+Result<std::string> canonical_text(const nlohmann::json& object) {
+  auto text = canonical_text_within(object, std::numeric_limits<std::size_t>::max());
+  if (!text) return std::move(text).take_error();
+  return std::move(**text);
 }
 
 }  // namespace config_document

@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <chrono>
 
+#include <mvl_io/fd_write.h>
+#include <mvl_io/json_bounds.h>
+#include <mvl_io/regular_file.h>
+
 #include "blake3.h"
 #include "config_document/paths.h"
-#include "fd_io_p.h"
 #include "utf8_p.h"
 
 namespace config_document {
@@ -17,24 +20,6 @@ namespace config_document {
 namespace {
 
 constexpr std::string_view BOM = "\xEF\xBB\xBF";
-
-// Reads everything from an open descriptor; false with errno set on failure.
-bool read_all(int fd, std::string& out) {
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    out.reserve(static_cast<std::size_t>(st.st_size));
-  }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return true;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-}
 
 // The reader's description without the echo of the bytes last read, in short words
 // for the common cases.
@@ -139,26 +124,30 @@ Fingerprint Fingerprint::of(std::string_view bytes) {
 }
 
 Result<std::optional<std::string>> read_optional(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::optional<std::string>();
-    return Error::read(path, errno);
-  }
-  std::string bytes;
-  bool ok = read_all(fd, bytes);
-  int saved = errno;
-  ::close(fd);
-  if (!ok) return Error::read(path, saved);
-  return std::optional<std::string>(std::move(bytes));
+  auto file = mvl_io::read_regular_file(path);
+  if (file.ok()) return std::optional<std::string>(std::move(file.bytes));
+  if (file.error->missing()) return std::optional<std::string>();
+  return Error(Error::Read{path, file.error->text(), file.error->code});
+}
+
+Result<std::string> read_text(const std::string& path) {
+  auto bytes = read_optional(path);
+  if (!bytes) return std::move(bytes).take_error();
+  if (!bytes->has_value()) return Error::read(path, ENOENT);
+  if (!detail::valid_utf8(**bytes)) return Error(Error::Read{path, "không phải văn bản UTF-8 hợp lệ", 0});
+  return std::move(**bytes);
 }
 
 Result<nlohmann::json> parse_object(std::string_view bytes) {
-  if (bytes.substr(0, BOM.size()) == BOM) bytes.remove_prefix(BOM.size());
+  if (bytes.starts_with(BOM)) bytes.remove_prefix(BOM.size());
   nlohmann::json value;
   ErrorRecorder sax(value);
-  bool parsed = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &sax);
+  std::optional<mvl_io::JsonRefusal> refusal;
+  bool parsed = mvl_io::sax_parse_bounded(bytes, sax, &refusal);
   if (!parsed || sax.failed) {
-    std::size_t at = sax.byte == 0 ? 0 : sax.byte - 1;
+    // The recorder keeps the parser's count of bytes read, one past the fault.
+    std::size_t at = refusal ? refusal->offset : sax.byte == 0 ? 0 : sax.byte - 1;
+    const std::string description = refusal ? refusal->description() : sax.description;
     if (at > bytes.size()) at = bytes.size();
     std::string_view before = bytes.substr(0, at);
     std::size_t line = 1;
@@ -170,8 +159,8 @@ Result<nlohmann::json> parse_object(std::string_view bytes) {
       }
     }
     std::size_t column = detail::count_chars(before.substr(line_start)) + 1;
-    return Error(Error::Json{detail::lossy_utf8(sax.description) + " (dòng " + std::to_string(line) +
-                             ", cột " + std::to_string(column) + ")"});
+    return Error(Error::Json{detail::lossy_utf8(description) + " (dòng " + std::to_string(line) + ", cột " +
+                             std::to_string(column) + ")"});
   }
   if (!value.is_object()) return Error(Error::NotObject{});
   return value;
@@ -209,7 +198,7 @@ std::optional<std::string> backup_corrupt_at(std::string_view config_path, std::
       if (errno == EEXIST) continue;
       return std::nullopt;
     }
-    bool ok = detail::write_all(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = mvl_io::write_all(fd, bytes) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
       ::unlink(candidate.c_str());

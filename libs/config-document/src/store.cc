@@ -1,14 +1,22 @@
 #include "config_document/store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <thread>
+#include <utility>
+
+#include <mvl_io/fd_write.h>
+#include <mvl_io/regular_file.h>
 
 #include "config_document/json.h"
 #include "config_document/paths.h"
-#include "fd_io_p.h"
 #include "utf8_p.h"
 
 namespace config_document {
@@ -89,12 +97,29 @@ std::optional<Error> copy_to_backup(const std::string& target, const std::string
       if (!ok) return Error::write(backup, e);
       return std::nullopt;
     }
-    if (!detail::write_all(out, std::string_view(buf, static_cast<std::size_t>(n)))) break;
+    if (!mvl_io::write_all(out, std::string_view(buf, static_cast<std::size_t>(n)))) break;
   }
   int e = errno;
   ::close(in);
   ::close(out);
   return Error::write(backup, e);
+}
+
+// "." + the file name + suffix, in the file's directory; "config.json" stands
+// in for a name that is missing or not UTF-8.
+std::string hidden_sibling(std::string_view path, const std::string& suffix) {
+  auto name = file_name(path);
+  if (!name || !detail::valid_utf8(*name)) name = "config.json";
+  std::string sibling = "." + *name + suffix;
+  auto dir = parent_dir(path);
+  return dir ? join_path(*dir, sibling) : sibling;
+}
+
+bool make_parent_dirs(const std::string& path, std::string& dir_out) {
+  auto dir = parent_dir(path);
+  if (!dir || dir->empty()) return true;
+  dir_out = *dir;
+  return make_dirs(*dir);
 }
 
 }  // namespace
@@ -110,19 +135,24 @@ std::string backup_path_for(std::string_view path) {
 }
 
 std::string temp_path_for(std::string_view path, long pid) {
-  auto name = file_name(path);
-  if (!name || !detail::valid_utf8(*name)) name = "config.json";
-  std::string tmp = "." + *name + ".tmp." + std::to_string(pid);
-  auto dir = parent_dir(path);
-  return dir ? join_path(*dir, tmp) : tmp;
+  return hidden_sibling(path, ".tmp." + std::to_string(pid));
 }
+
+std::string lock_path_for(std::string_view path) { return hidden_sibling(path, ".lock"); }
 
 Result<SaveOutcome> atomic_write(const std::string& path, const nlohmann::json& object) {
   auto dir = parent_dir(path);
   if (dir && !dir->empty() && !make_dirs(*dir)) return Error::write(*dir, errno);
 
-  auto text = canonical_text(object);
-  if (!text) return std::move(text).take_error();
+  // Deep nesting can make the pretty text many times larger than what was
+  // read; a file that the readers would refuse is not written.
+  auto built = canonical_text_within(object, mvl_io::MAX_FILE_BYTES);
+  if (!built) return std::move(built).take_error();
+  if (!built->has_value()) {
+    const mvl_io::FileError too_large{mvl_io::FileError::Kind::TooLarge, EFBIG, mvl_io::MAX_FILE_BYTES};
+    return Error(Error::Write{path, too_large.text(), EFBIG});
+  }
+  const std::string* text = &**built;
 
   const std::string tmp = temp_path_for(path, static_cast<long>(::getpid()));
 
@@ -141,7 +171,7 @@ Result<SaveOutcome> atomic_write(const std::string& path, const nlohmann::json& 
     ::unlink(tmp.c_str());
     return Error::write(tmp, e);
   };
-  if (!detail::write_all(fd, *text)) return fail_tmp(errno);
+  if (!mvl_io::write_all(fd, *text)) return fail_tmp(errno);
   if (!fsync_retry(fd)) return fail_tmp(errno);
   if (::close(fd) != 0) {
     int e = errno;
@@ -179,6 +209,82 @@ Result<SaveOutcome> atomic_write(const std::string& path, const nlohmann::json& 
     }
   }
   return outcome;
+}
+
+Result<SaveLock> SaveLock::acquire(const std::string& config_path, std::chrono::milliseconds wait) {
+  std::string dir;
+  if (!make_parent_dirs(config_path, dir)) return Error::write(dir, errno);
+  const std::string path = lock_path_for(config_path);
+  // Read-only is enough for flock, and lets a lock file made by another user be used.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return Error::write(path, errno);
+  SaveLock lock(fd);
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  auto pause = std::chrono::milliseconds(1);
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return Error::write(path, errno);
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return Error(Error::Write{path, "một tiến trình khác đang ghi cấu hình", EWOULDBLOCK});
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
+  }
+  return lock;
+}
+
+SaveLock::SaveLock(SaveLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+SaveLock& SaveLock::operator=(SaveLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+SaveLock::~SaveLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<std::size_t> write_export(const std::string& config_path, const std::string& target,
+                                 std::string_view text) {
+  std::string dir;
+  if (!make_parent_dirs(target, dir)) return Error::write(dir, errno);
+
+  struct stat config {};
+  const mode_t mode = ::stat(config_path.c_str(), &config) == 0 ? (config.st_mode & 0777) : 0600;
+  constexpr int FLAGS = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  bool created = false;
+  int fd = ::open(target.c_str(), FLAGS);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(target.c_str(), FLAGS | O_CREAT | O_EXCL, mode);
+    // A link to a file that does not exist yet: the file is made through it.
+    if (fd < 0 && errno == EEXIST) fd = ::open(target.c_str(), FLAGS | O_CREAT, mode);
+    created = fd >= 0;
+  }
+  if (fd < 0) return Error::write(target, errno);
+  auto fail = [&](int e) {
+    ::close(fd);
+    return Error::write(target, e);
+  };
+
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return fail(errno);
+  // Compared after opening, so that no link or second name slips through;
+  // nothing has been written yet.
+  if (::stat(config_path.c_str(), &config) == 0 && config.st_dev == st.st_dev && config.st_ino == st.st_ino) {
+    if (created) {
+      char real[PATH_MAX];
+      if (::realpath(target.c_str(), real)) ::unlink(real);
+    }
+    ::close(fd);
+    return Error(Error::Write{target, "đây là tệp cấu hình, bản xuất không ghi đè nó", 0});
+  }
+  if (S_ISREG(st.st_mode) && !created && ::ftruncate(fd, 0) != 0) return fail(errno);
+  if (!mvl_io::write_all(fd, text)) return fail(errno);
+  if (::close(fd) != 0) return Error::write(target, errno);
+  return text.size();
 }
 
 }  // namespace config_document

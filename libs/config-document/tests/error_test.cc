@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace config_document {
 namespace {
 
@@ -39,6 +41,14 @@ TEST(Error, KindsInOrder) {
   EXPECT_EQ(Error(Error::Conflict{}).kind(), Error::Kind::Conflict);
   EXPECT_EQ(static_cast<int>(Error(Error::Conflict{}).kind()), 6);
   EXPECT_EQ(Error::read("/x", 2).display(), "Không đọc được /x: No such file or directory");
+}
+
+TEST(Error, WriteFromErrno) {
+  EXPECT_EQ(Error::write("/x", ENOSPC).display(), "Không ghi được /x: No space left on device");
+  // A write that accepted no bytes carries no errno.
+  Error zero = Error::write("/x", 0);
+  EXPECT_EQ(zero.display(), "Không ghi được /x: failed to write whole buffer");
+  EXPECT_EQ(zero.get<Error::Write>()->code, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config_document/json.h"
 #include "temp_dir.h"
 
 namespace config_document {
@@ -17,6 +18,12 @@ namespace {
 using testing::read_file;
 using testing::TempDir;
 using testing::write_file;
+
+std::string repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
 
 struct ParseCase {
   std::string text;
@@ -44,6 +51,17 @@ const ParseCase PARSE_CASES[] = {
     {"{\"n\": 1e999}", Error::Kind::Json, "JSON không hợp lệ: number out of range (dòng 1, cột 11)"},
     {"{\"a\": \"\x01\"}", Error::Kind::Json, ""},
     {"\xEF\xBB\xBF{} x", Error::Kind::Json, "JSON không hợp lệ: trailing characters (dòng 1, cột 4)"},
+    // The parser alone would take the NUL byte for the end of the text.
+    {std::string("{}\0junk", 7), Error::Kind::Json,
+     "JSON không hợp lệ: NUL byte in the JSON text (dòng 1, cột 3)"},
+    {"\xEF\xBB\xBF\xEF\xBB\xBF{}", Error::Kind::Json,
+     "JSON không hợp lệ: byte-order mark before the JSON value (dòng 1, cột 1)"},
+    // Deep nesting under an unknown key once overflowed the stack or was
+    // written back hundreds of times larger.
+    {"{\"zzz\":" + repeat("{\"a\":", 100000) + "1" + std::string(100001, '}'), Error::Kind::Json,
+     "JSON không hợp lệ: arrays and objects nested deeper than 128 levels (dòng 1, cột 643)"},
+    {"{\"zzz\":\n" + std::string(10000, '[') + std::string(10000, ']') + "}", Error::Kind::Json,
+     "JSON không hợp lệ: arrays and objects nested deeper than 128 levels (dòng 2, cột 128)"},
 };
 
 TEST(ParseObject, Failures) {
@@ -67,6 +85,14 @@ TEST(ParseObject, KeepsEveryMember) {
   EXPECT_EQ(r->size(), 3u);
   EXPECT_EQ((*r)["unknown"]["deep"][0], 1.5);
   EXPECT_EQ(r->begin().key(), "a");
+}
+
+TEST(ParseObject, NestingUpTo128Levels) {
+  auto r = parse_object("{\"a\": " + std::string(127, '[') + std::string(127, ']') + "}");
+  ASSERT_TRUE(r.ok());
+  auto text = canonical_text(*r);
+  ASSERT_TRUE(text.ok());
+  EXPECT_TRUE(parse_object(*text).ok());
 }
 
 TEST(Fingerprint, HexAndLength) {
@@ -125,6 +151,44 @@ TEST(ReadRaw, DirectoryIsAReadError) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->path, dir.path());
   EXPECT_EQ(r.error().display(), "Không đọc được " + dir.path() + ": Is a directory");
+}
+
+// Only a regular file of bounded size is read; nothing else is read or waited on.
+TEST(ReadRaw, RefusesWhatIsNotARegularFile) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = dir / "big.json";
+  write_file(big, "");
+  std::filesystem::resize_file(big, (std::uint64_t{64} << 20) + 1);
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, "không phải tệp thường"},
+      {"/dev/zero", "không phải tệp thường"},
+      {big, "tệp lớn hơn 64 MiB"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
+    auto r = read_raw(path);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().display(), "Không đọc được " + path + ": " + reason);
+  }
+}
+
+TEST(ReadText, NamesTheFile) {
+  TempDir dir;
+  write_file(dir / "ok.json", "{\"a\": \"ă\"}");
+  write_file(dir / "latin1.json", "{\"a\": \"\xe0\"}");
+  auto ok = read_text(dir / "ok.json");
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(*ok, "{\"a\": \"ă\"}");
+  auto latin1 = read_text(dir / "latin1.json");
+  ASSERT_FALSE(latin1.ok());
+  EXPECT_EQ(latin1.error().display(),
+            "Không đọc được " + (dir / "latin1.json") + ": không phải văn bản UTF-8 hợp lệ");
+  auto missing = read_text(dir / "none.json");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().display(),
+            "Không đọc được " + (dir / "none.json") + ": No such file or directory");
 }
 
 TEST(ReadRaw, ParentIsAFileIsAReadError) {

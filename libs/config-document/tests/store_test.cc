@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,8 @@ TEST(PathsForWrite, BackupAndTemporaryNames) {
   EXPECT_EQ(temp_path_for("/a/config.json", 42), "/a/.config.json.tmp.42");
   EXPECT_EQ(temp_path_for("mine.json", 7), ".mine.json.tmp.7");
   EXPECT_EQ(temp_path_for("/a/\xff.json", 7), "/a/.config.json.tmp.7");
+  EXPECT_EQ(lock_path_for("/a/config.json"), "/a/.config.json.lock");
+  EXPECT_EQ(lock_path_for("mine.json"), ".mine.json.lock");
 }
 
 class AtomicWrite : public ::testing::Test {
@@ -178,6 +181,127 @@ TEST_F(AtomicWrite, StaleTemporaryLinkIsNotFollowed) {
   ASSERT_TRUE(r.ok()) << r.error().display();
   EXPECT_EQ(read_file(victim), "keep");
   EXPECT_EQ(read_file(path), *canonical_text(object));
+}
+
+// Pretty text indents every line by its depth: 300,000 numbers 120 levels deep
+// read from about 600 KB but would be written as about 73 MB.
+TEST_F(AtomicWrite, RefusesTextLargerThanTheReadersAccept) {
+  json deep = json::array();
+  for (int i = 0; i < 300000; ++i) deep.push_back(0);
+  for (int level = 0; level < 120; ++level) {
+    json outer = json::array();
+    outer.push_back(std::move(deep));
+    deep = std::move(outer);
+  }
+  const std::string path = dir / "config.json";
+  write_file(path, "{}\n");
+  json object = json::object();
+  object["zzz"] = std::move(deep);
+  auto r = atomic_write(path, object);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "Không ghi được " + path + ": tệp lớn hơn 64 MiB");
+  EXPECT_EQ(read_file(path), "{}\n");
+  EXPECT_FALSE(std::filesystem::exists(temp_path_for(path, ::getpid())));
+}
+
+TEST(SaveLock, SecondHolderWaitsThenGivesUp) {
+  TempDir dir;
+  const std::string path = dir / "sub/config.json";
+  auto first = SaveLock::acquire(path);
+  ASSERT_TRUE(first.ok()) << first.error().display();
+  EXPECT_TRUE(std::filesystem::exists(dir / "sub/.config.json.lock"));
+  // flock belongs to the open file, so a second open waits even in one process.
+  auto second = SaveLock::acquire(path, std::chrono::milliseconds(50));
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().display(),
+            "Không ghi được " + (dir / "sub/.config.json.lock") + ": một tiến trình khác đang ghi cấu hình");
+  { SaveLock released = std::move(first).value(); }
+  EXPECT_TRUE(SaveLock::acquire(path, std::chrono::milliseconds(0)).ok());
+}
+
+class WriteExport : public ::testing::Test {
+ protected:
+  void SetUp() override { ::umask(022); }
+  TempDir dir;
+  const std::string config = dir / "config.json";
+};
+
+TEST_F(WriteExport, NewFileTakesTheConfigurationsMode) {
+  struct ModeCase {
+    std::optional<unsigned> config_mode;  // none: no configuration file
+    unsigned export_mode;
+  };
+  for (ModeCase c : {ModeCase{0600u, 0600u}, ModeCase{0640u, 0640u}, ModeCase{std::nullopt, 0600u}}) {
+    SCOPED_TRACE(c.export_mode);
+    std::filesystem::remove(config);
+    if (c.config_mode) {
+      write_file(config, "{}");
+      ::chmod(config.c_str(), *c.config_mode);
+    }
+    const std::string target = dir / "out/nested/export.json";
+    std::filesystem::remove_all(dir / "out");
+    auto r = write_export(config, target, "{\"a\": 1}");
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    EXPECT_EQ(*r, 8u);
+    EXPECT_EQ(read_file(target), "{\"a\": 1}");
+    EXPECT_EQ(mode_of(target), c.export_mode);
+  }
+}
+
+TEST_F(WriteExport, ExistingFileIsTruncatedAndKeepsItsMode) {
+  write_file(config, "{}");
+  ::chmod(config.c_str(), 0600);
+  const std::string target = dir / "export.json";
+  write_file(target, std::string(100, 'x'));
+  ::chmod(target.c_str(), 0644);
+  ASSERT_TRUE(write_export(config, target, "{}").ok());
+  EXPECT_EQ(read_file(target), "{}");
+  EXPECT_EQ(mode_of(target), 0644u);
+}
+
+// An export never touches the configuration file, under any of its names.
+TEST_F(WriteExport, RefusesTheConfigurationItself) {
+  write_file(config, "{\"keep\": true}\n");
+  ASSERT_EQ(::symlink(config.c_str(), (dir / "soft.json").c_str()), 0);
+  ASSERT_EQ(::link(config.c_str(), (dir / "hard.json").c_str()), 0);
+  for (const std::string& target : {config, dir / "soft.json", dir / "hard.json", dir / "./config.json"}) {
+    SCOPED_TRACE(target);
+    auto r = write_export(config, target, "{}");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().display(),
+              "Không ghi được " + target + ": đây là tệp cấu hình, bản xuất không ghi đè nó");
+    EXPECT_EQ(read_file(config), "{\"keep\": true}\n");
+  }
+  // Nor does it create the configuration file where there is none yet.
+  std::filesystem::remove(config);
+  ASSERT_EQ(::symlink(config.c_str(), (dir / "dangling.json").c_str()), 0);
+  for (const std::string& target : {config, dir / "dangling.json"}) {
+    SCOPED_TRACE(target);
+    EXPECT_FALSE(write_export(config, target, "{}").ok());
+    EXPECT_FALSE(std::filesystem::exists(config));
+  }
+}
+
+TEST_F(WriteExport, FailuresNameThePath) {
+  write_file(dir / "file", "x");
+  auto r = write_export(config, dir / "file/sub/export.json", "{}");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "Không ghi được " + (dir / "file/sub") + ": Not a directory");
+  r = write_export(config, dir.path(), "{}");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "Không ghi được " + dir.path() + ": Is a directory");
+}
+
+TEST_F(WriteExport, WritesIntoAPipe) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  auto r = write_export(config, "/proc/self/fd/" + std::to_string(p[1]), "{\"piped\": 1}");
+  ::close(p[1]);
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  char buf[64];
+  ssize_t n = ::read(p[0], buf, sizeof buf);
+  ::close(p[0]);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "{\"piped\": 1}");
 }
 
 // A writer killed at any moment leaves the old complete file or the new one.

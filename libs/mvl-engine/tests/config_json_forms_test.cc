@@ -130,13 +130,21 @@ TEST(TextReaders, RefuseIllFormedUtf8InStrings) {
   EXPECT_FALSE(Config::from_json_text("{\"input_method\":\"\xff\"}").ok());
 }
 
-TEST(TextReaders, SurviveDeepNesting) {
-  std::string deep(100000, '[');
-  deep += std::string(100000, ']');
-  auto r = Config::from_json_text("{\"x\":" + deep + ",\"w_as_u\":true}");
+// Nesting is refused past 128 levels, even under a key that nobody reads, at
+// the bracket that passes the limit.
+TEST(TextReaders, RefuseDeepNesting) {
+  auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  auto r = Config::from_json_text("{\"x\":" + nested(127) + ",\"w_as_u\":true}");
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_TRUE(r->w_as_u);
-  EXPECT_FALSE(Config::from_json_text("{\"macros\":" + deep + "}").ok());
+  for (const std::string key : {"x", "macros"}) {
+    SCOPED_TRACE(key);
+    r = Config::from_json_text("{\"" + key + "\":\n  " + nested(100000) + ",\"w_as_u\":true}");
+    EXPECT_EQ(r.error, "parse error at line 2, column 130: arrays and objects nested deeper than 128 levels");
+    EXPECT_FALSE(AppProfile::from_json("{\"" + key + "\":" + nested(100000) + "}").ok());
+    EXPECT_FALSE(Config::defaults().apply_json_patch("{\"" + key + "\":" + nested(100000) + "}"));
+  }
+  EXPECT_TRUE(Config::defaults().apply_json_patch("{\"x\":" + nested(127) + "}"));
 }
 
 }  // namespace

@@ -401,7 +401,10 @@ TEST(TextSyntaxErrors, SayWhere) {
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.error.rfind("parse error at line ", 0), 0u) << r.error;
   EXPECT_EQ(r.error.find("json.exception"), std::string::npos) << r.error;
-  EXPECT_EQ(Config::from_json_text("\xEF\xBB\xBF{}").error, "byte-order mark before the JSON value");
+  EXPECT_EQ(Config::from_json_text("\xEF\xBB\xBF{}").error,
+            "parse error at line 1, column 1: byte-order mark before the JSON value");
+  EXPECT_EQ(Config::from_json_text(std::string("{}\n\0", 4)).error,
+            "parse error at line 2, column 1: NUL byte in the JSON text");
   EXPECT_FALSE(Config::from_json_text("").error.empty());
 }
 

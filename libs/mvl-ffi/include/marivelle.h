@@ -338,7 +338,10 @@ MVL_API uint32_t mvl_utf16_to_byte_offset(const char* text, uint32_t utf16_offse
  * U+00C0..U+024F, U+0300..U+036F, U+1E00..U+1EFF). */
 MVL_API bool mvl_is_word_codepoint(uint32_t code_point) MVL_NOEXCEPT;
 
-/* "0.1.2". Static text, the same pointer on every call. */
+/* The library's version, "0.1.2": MVL_VERSION is the text this header was
+ * written for, mvl_version() the text of the library loaded at run time.
+ * Static text, the same pointer on every call. */
+#define MVL_VERSION "0.1.2"
 MVL_API const char* mvl_version(void) MVL_NOEXCEPT;
 
 #ifdef __cplusplus

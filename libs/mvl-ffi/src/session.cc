@@ -121,22 +121,6 @@ void reset_after_failure(MvlSession& s) noexcept {
   } catch (...) {}
 }
 
-namespace {
-
-// The committed tail without a copy when the engine offers it, else through
-// its inspection record.
-template <class Engine>
-std::u32string_view committed_tail(const Engine& engine, std::u32string& scratch) {
-  if constexpr (requires { engine.committed_tail(); }) {
-    return engine.committed_tail();
-  } else {
-    scratch = unicode::decode_utf8(engine.inspect().committed_tail);
-    return scratch;
-  }
-}
-
-}  // namespace
-
 void update_tail_reach(MvlSession& s) {
   std::size_t reach = 0;
   for (const auto& [abbreviation, expansion] : s.session.config().macros) {
@@ -150,13 +134,9 @@ void take_before(const MvlSession& s, Before& before, bool surrounding) {
   if (s.tail_reach == 0) {
     before.tail.clear();
   } else {
-    std::u32string_view tail = committed_tail(s.session, before.tail);
+    std::u32string_view tail = s.session.committed_tail();
     if (tail.size() > s.tail_reach) tail.remove_prefix(tail.size() - s.tail_reach);
-    if (tail.data() != before.tail.data()) {
-      before.tail.assign(tail);
-    } else if (tail.size() != before.tail.size()) {
-      before.tail.erase(0, before.tail.size() - tail.size());
-    }
+    before.tail.assign(tail);
   }
   std::u32string_view shown = s.session.shown();
   before.shown_chars = shown.size();

@@ -57,6 +57,6 @@ bool mvl_is_word_codepoint(uint32_t code_point) noexcept {
 }
 
 const char* mvl_version(void) noexcept {
-  static constexpr char VERSION[] = "0.1.2";
+  static constexpr char VERSION[] = MVL_VERSION;
   return VERSION;
 }

@@ -292,6 +292,7 @@ static void test_plans_and_offsets(void) {
                                 2) == 4);
   CHECK(mvl_is_word_codepoint(0x1EBF) && !mvl_is_word_codepoint(0xD800));
   CHECK(strcmp(mvl_version(), "0.1.2") == 0 && mvl_version() == mvl_version());
+  CHECK(strcmp(mvl_version(), MVL_VERSION) == 0);
   mvl_session_free(s);
 }
 

@@ -101,6 +101,7 @@ TEST(WordCodepointTest, LettersMarksAndNothingElse) {
 
 TEST(VersionTest, StaticText) {
   EXPECT_STREQ(mvl_version(), "0.1.2");
+  EXPECT_STREQ(mvl_version(), MVL_VERSION);
   EXPECT_EQ(mvl_version(), mvl_version());
 }
 

@@ -2,7 +2,7 @@
 # itself only embeds the committed output.
 add_library(mvl-suggest-syllables STATIC tools/syllable_list.cc)
 target_include_directories(mvl-suggest-syllables PUBLIC tools)
-target_link_libraries(mvl-suggest-syllables PUBLIC vi-syllable mvl-unicode)
+target_link_libraries(mvl-suggest-syllables PUBLIC mvl::vi-syllable mvl::unicode)
 mvl_warnings(mvl-suggest-syllables)
 
 add_executable(mvl-suggest-gen-syllables tools/gen_syllables.cc)
@@ -11,4 +11,4 @@ mvl_warnings(mvl-suggest-gen-syllables)
 
 mvl_add_test(mvl-suggest-syllables-test
   SOURCES tests/syllable_list_test.cc
-  LIBS mvl-suggest-syllables mvl-suggest-lib)
+  LIBS mvl-suggest-syllables mvl::suggest)

@@ -1,7 +1,5 @@
 #include "mvl_suggest/cli.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,9 +8,13 @@
 #include <limits>
 #include <vector>
 
+#include <mvl_io/fd_write.h>
+#include <mvl_io/regular_file.h>
+
 #include "mvl_suggest/default_engine.h"
 #include "mvl_suggest/suggestion_engine.h"
 #include "mvl_unicode/unicode.h"
+#include "text_p.h"
 
 namespace mvl_suggest {
 
@@ -39,61 +41,31 @@ std::string open_error(int error) {
     case EPERM: return "không có quyền đọc";
     case EISDIR: return "đây là thư mục";
     case ENOTDIR: return "đường dẫn có phần không phải thư mục";
-    default: return std::string("không mở được (") + std::strerror(error) + ")";
+    default: return std::string("không đọc được (") + std::strerror(error) + ")";
   }
 }
-
-std::string too_large(std::uint64_t max_bytes) {
-  return "tệp lớn hơn " + std::to_string(max_bytes >> 20) + " MiB";
-}
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
-UserFile read_user_file(const std::string& path, std::uint64_t max_bytes) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return {std::nullopt, open_error(errno)};
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return {std::nullopt, open_error(errno)};
-  if (S_ISDIR(st.st_mode)) return {std::nullopt, open_error(EISDIR)};
-  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > max_bytes) {
-    return {std::nullopt, too_large(max_bytes)};
+UserWords read_user_words(const std::string& path, std::string_view prefix, std::uint64_t max_bytes) {
+  const std::string key = search_key(trim(prefix));
+  std::vector<std::string> words;
+  WordPieces pieces;
+  auto keep = [&](std::string_view word) {
+    if (key_starts_with(word, key)) words.emplace_back(word);
+  };
+  auto failed = mvl_io::read_regular_file_pieces(path, max_bytes,
+                                                 [&](std::string_view piece) { pieces.feed(piece, keep); });
+  if (failed) {
+    return {std::nullopt,
+            failed->kind == mvl_io::FileError::Kind::System ? open_error(failed->code) : failed->text()};
   }
-
-  // Pipes and devices have no size up front, so the limit is also checked
-  // while reading.
-  std::string text;
-  if (S_ISREG(st.st_mode)) text.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EISDIR) return {std::nullopt, open_error(EISDIR)};
-      return {std::nullopt, std::string("lỗi khi đọc (") + std::strerror(errno) + ")"};
-    }
-    if (got == 0) break;
-    if (text.size() + static_cast<std::uint64_t>(got) > max_bytes)
-      return {std::nullopt, too_large(max_bytes)};
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  if (!unicode::is_valid_utf8(text)) return {std::nullopt, "không phải văn bản UTF-8 hợp lệ"};
-  // A byte order mark is not part of the first word.
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  return {std::move(text), {}};
+  pieces.finish(keep);
+  // Nothing of a file counts unless all of it is text.
+  if (!pieces.valid_utf8()) return {std::nullopt, "không phải văn bản UTF-8 hợp lệ"};
+  // An empty key has no completions; its words are not worth keeping.
+  if (key.empty()) words.clear();
+  return {std::move(words), {}};
 }
 
 namespace {
@@ -141,16 +113,18 @@ int run(std::span<const std::string> args, std::string& out, std::string& err) {
     return 0;
   }
 
+  // One query: of the user's words only those of the prefix are kept, so a
+  // long list costs one pass over its bytes.
   SuggestionEngine user(limit);
+  bool grown = false;
   for (const std::string& path : user_files) {
-    UserFile file = read_user_file(path);
-    if (file.text) {
-      user.load_text(*file.text);
+    UserWords file = read_user_words(path, *prefix);
+    if (file.words) {
+      for (const std::string& word : *file.words) grown |= user.insert_word(word);
     } else {
       err += "mvl-suggest: bỏ qua " + unicode::sanitize_utf8(path) + ": " + file.reason + "\n";
     }
   }
-  bool grown = false;
   for (const std::string& word : default_engine::ENGINE->suggest(*prefix, BUILT_IN_COMPLETIONS)) {
     grown |= user.insert_word(word);
   }
@@ -159,36 +133,15 @@ int run(std::span<const std::string> args, std::string& out, std::string& err) {
   return 0;
 }
 
-namespace {
-
-// Writes all of `text`; false on failure (errno is set).
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t put = ::write(fd, text.data(), text.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   std::string out;
   std::string err;
   int status = run(args, out, err);
-  write_all(STDERR_FILENO, err);
-  if (!write_all(STDOUT_FILENO, out)) {
-    // A reader that went away early (head -1) is not worth a message.
-    if (errno != EPIPE) {
-      write_all(STDERR_FILENO,
-                std::string("mvl-suggest: không ghi được kết quả (") + std::strerror(errno) + ")\n");
-    }
+  (void)mvl_io::write_all(STDERR_FILENO, err);
+  if (!mvl_io::write_all(STDOUT_FILENO, out)) {
+    mvl_io::report_lost_output("mvl-suggest", errno);
     return 1;
   }
   return status;

@@ -59,6 +59,20 @@ std::string search_key(std::string_view text) {
   return key;
 }
 
+bool key_starts_with(std::string_view word, std::string_view key) {
+  if (key.empty()) return true;
+  if (word.empty()) return false;
+  // A word that starts with an ASCII character has that character, in lower
+  // case, first in its key.
+  const auto lead = static_cast<unsigned char>(word[0]);
+  const auto key_lead = static_cast<unsigned char>(key[0]);
+  if (lead < 0x80 && key_lead < 0x80) {
+    const unsigned char lower = lead >= 'A' && lead <= 'Z' ? lead - 'A' + 'a' : lead;
+    if (lower != key_lead) return false;
+  }
+  return search_key(word).starts_with(key);
+}
+
 std::vector<std::string_view> split_words(std::string_view text) {
   std::vector<std::string_view> words;
   for_each_word(text, [&](std::string_view w) { words.push_back(w); });

@@ -16,6 +16,8 @@ char32_t next_char(std::string_view text, std::size_t pos, std::size_t& len) {
 
 bool is_white_space_above_ascii(char32_t c) { return unicode::is_white_space(c); }
 
+bool is_valid_utf8(std::string_view text) { return unicode::is_valid_utf8(text); }
+
 namespace {
 
 // Marks-stripped forms of the Latin letters, computed once.

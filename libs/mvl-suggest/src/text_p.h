@@ -12,6 +12,7 @@ namespace mvl_suggest {
 char32_t next_char(std::string_view text, std::size_t pos, std::size_t& len);
 
 bool is_white_space_above_ascii(char32_t c);
+bool is_valid_utf8(std::string_view text);
 
 // Unicode White_Space.
 inline bool is_white_space(char32_t c) {
@@ -44,6 +45,58 @@ void for_each_word(std::string_view text, F&& f) {
   }
   if (start != std::string_view::npos) f(text.substr(start));
 }
+
+// Cuts text that arrives in pieces (a file read a block at a time) into the
+// words for_each_word would give for the whole, without holding the whole: a
+// piece is taken up to its last ASCII white space, and what follows waits for
+// the next piece. Also tells whether all of it was UTF-8, and drops a
+// byte-order mark at the very start.
+class WordPieces {
+ public:
+  template <class F>
+  void feed(std::string_view piece, F&& on_word) {
+    std::size_t cut = piece.size();
+    while (cut > 0 && !is_ascii_space(piece[cut - 1])) --cut;
+    if (cut == 0) {
+      rest_ += piece;
+      return;
+    }
+    if (rest_.empty()) {
+      take(piece.substr(0, cut), on_word);
+    } else {
+      rest_ += piece.substr(0, cut);
+      take(rest_, on_word);
+      rest_.clear();
+    }
+    rest_ += piece.substr(cut);
+  }
+
+  // The text after the last white space.
+  template <class F>
+  void finish(F&& on_word) {
+    take(rest_, on_word);
+    rest_.clear();
+  }
+
+  bool valid_utf8() const { return valid_; }
+
+ private:
+  static bool is_ascii_space(char c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20; }
+
+  template <class F>
+  void take(std::string_view text, F& on_word) {
+    if (at_start_) {
+      if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+      at_start_ = false;
+    }
+    valid_ = valid_ && is_valid_utf8(text);
+    for_each_word(text, on_word);
+  }
+
+  std::string rest_;
+  bool at_start_ = true;
+  bool valid_ = true;
+};
 
 // Appends the canonical decomposition of `c` without its non-starters, with
 // "đ"/"Đ" as "d"/"D". Returns whether anything appended is outside ASCII.

@@ -1,5 +1,7 @@
 #include "mvl_suggest/cli.h"
 
+#include "mvl_suggest/suggestion_engine.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,13 +51,41 @@ class UserFileTest : public testing::Test {
   std::string dir_;
 };
 
-TEST_F(UserFileTest, ReadsUtf8TextWithoutByteOrderMark) {
-  UserFile f = read_user_file(write("words.txt", "\xEF\xBB\xBFxin chào\n"));
-  ASSERT_TRUE(f.text);
-  EXPECT_EQ(*f.text, "xin chào\n");
-  f = read_user_file(write("empty.txt", ""));
-  ASSERT_TRUE(f.text);
-  EXPECT_EQ(*f.text, "");
+using Words = std::vector<std::string>;
+
+TEST_F(UserFileTest, KeepsTheWordsOfThePrefix) {
+  const std::string path = write("words.txt", "\xEF\xBB\xBFxin chào\nXinh\u00A0xa  chao\n");
+  EXPECT_EQ(read_user_words(path, "x").words, (Words{"xin", "Xinh", "xa"}));
+  EXPECT_EQ(read_user_words(path, " CHAO").words, (Words{"chào", "chao"}));
+  EXPECT_EQ(read_user_words(path, "q").words, Words{});
+  // A blank prefix has no completions to keep.
+  EXPECT_EQ(read_user_words(path, " ").words, Words{});
+  EXPECT_EQ(read_user_words(write("empty.txt", ""), "x").words, Words{});
+}
+
+// The file is read in pieces: words that straddle them, a word longer than a
+// piece, and a bad byte far from the start.
+TEST_F(UserFileTest, ReadsInPiecesAsAWhole) {
+  std::string text;
+  const char* syllables[] = {"an", "ăn", "ánh", "ba", "Ân", "anh\u00A0", "ưa", "a"};
+  for (int i = 0; text.size() < 300000; ++i) {
+    text += syllables[i % 8];
+    text += syllables[(i * 7) % 8];
+    text += i % 5 == 0 ? "\n" : " ";
+  }
+  text += std::string(100000, 'a') + " tail";
+  Words expected;
+  for (std::string_view word : split_words(text)) {
+    if (key_starts_with(word, "an")) expected.emplace_back(word);
+  }
+  const UserWords got = read_user_words(write("long.txt", text), "an");
+  ASSERT_TRUE(got.words);
+  EXPECT_EQ(got.words->size(), expected.size());
+  EXPECT_EQ(*got.words, expected);
+  text.insert(250000, "\xC3");
+  const UserWords bad = read_user_words(write("bad.txt", text), "an");
+  EXPECT_FALSE(bad.words);
+  EXPECT_EQ(bad.reason, "không phải văn bản UTF-8 hợp lệ");
 }
 
 TEST_F(UserFileTest, ExplainsEverySkip) {
@@ -76,27 +106,34 @@ TEST_F(UserFileTest, ExplainsEverySkip) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const UserFile f = read_user_file(c.path);
-    EXPECT_FALSE(f.text);
+    const UserWords f = read_user_words(c.path, "ch");
+    EXPECT_FALSE(f.words);
     EXPECT_EQ(f.reason, c.reason);
   }
   // Root reads anything, so the permission case only shows for other users.
-  if (::geteuid() != 0) { EXPECT_EQ(read_user_file(locked).reason, "không có quyền đọc"); }
+  if (::geteuid() != 0) { EXPECT_EQ(read_user_words(locked, "x").reason, "không có quyền đọc"); }
 }
 
 TEST_F(UserFileTest, RefusesFilesOverTheLimit) {
   const std::string path = write("big.txt", std::string(3 << 20, 'a'));
-  EXPECT_TRUE(read_user_file(path, 3 << 20).text);
-  const UserFile f = read_user_file(path, 2 << 20);
-  EXPECT_FALSE(f.text);
+  EXPECT_TRUE(read_user_words(path, "a", 3 << 20).words);
+  const UserWords f = read_user_words(path, "a", 2 << 20);
+  EXPECT_FALSE(f.words);
   EXPECT_EQ(f.reason, "tệp lớn hơn 2 MiB");
   EXPECT_EQ(MAX_USER_FILE_BYTES, 64U << 20);
 }
 
-TEST_F(UserFileTest, StopsReadingEndlessDevicesAtTheLimit) {
-  const UserFile f = read_user_file("/dev/zero", 1 << 20);
-  EXPECT_FALSE(f.text);
-  EXPECT_EQ(f.reason, "tệp lớn hơn 1 MiB");
+// Neither read without end nor waited on: a FIFO without a writer once
+// blocked the program for ever.
+TEST_F(UserFileTest, RefusesWhatIsNotARegularFile) {
+  const std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    const UserWords f = read_user_words(path, "a");
+    EXPECT_FALSE(f.words);
+    EXPECT_EQ(f.reason, "không phải tệp thường");
+  }
 }
 
 struct RunResult {

@@ -3,6 +3,7 @@
 // to rewrite the files, then review the diff.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,6 +161,7 @@ const GoldenCase CASES[] = {
     {"user_two_files", {"xic", "--user", "@FILES@/words.txt", "--user", "@FILES@/nfd.txt", "--limit", "12"}},
     {"user_missing", {"an", "--limit", "5", "--user", "@TMP@/missing.txt"}},
     {"user_directory", {"an", "--limit", "3", "--user", "@TMP@"}},
+    {"user_fifo", {"an", "--limit", "3", "--user", "@TMP@/fifo"}},
     {"user_not_utf8", {"ch", "--limit", "3", "--user", "@TMP@/latin1.txt", "--user", "@FILES@/words.txt"}},
     {"user_typo_gives_nothing", {"thanhk", "--user", "@FILES@/words.txt"}},
 };
@@ -171,6 +173,7 @@ class GoldenTest : public testing::TestWithParam<GoldenCase> {
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     scratch_ = tmpl;
     std::ofstream(scratch_ + "/latin1.txt", std::ios::binary) << "ch\xE0o cha\n";
+    ASSERT_EQ(::mkfifo((scratch_ + "/fifo").c_str(), 0600), 0);
   }
   void TearDown() override { fs::remove_all(scratch_); }
   std::string scratch_;
@@ -240,18 +243,18 @@ TEST(BinaryTest, NeedsOnlyTheCLibrary) {
   EXPECT_GT(needed, 0);
 }
 
-// A full disk is reported; the answer is not silently lost.
+// An output that takes no writes (a full disk; here standard output open for
+// reading only) is reported; the answer is not silently lost.
 TEST(BinaryTest, ReportsAnOutputThatCannotBeWritten) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const std::string cmd = std::string("'") + MVL_SUGGEST_BIN + "' an 2>&1 >/dev/full | cat";
+  const std::string cmd = std::string("'") + MVL_SUGGEST_BIN + "' an 2>&1 1</dev/null | cat";
   FILE* pipe = ::popen(cmd.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
   char buf[4096];
   while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
   ::pclose(pipe);
-  EXPECT_TRUE(output.starts_with("mvl-suggest: không ghi được kết quả (")) << output;
-  const std::string status_cmd = std::string("'") + MVL_SUGGEST_BIN + "' an >/dev/full 2>/dev/null";
+  EXPECT_EQ(output, "mvl-suggest: không ghi được kết quả (Bad file descriptor)\n");
+  const std::string status_cmd = std::string("'") + MVL_SUGGEST_BIN + "' an 1</dev/null 2>/dev/null";
   const int status = std::system(status_cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -206,6 +206,32 @@ TEST(SuggestionEngineTest, LoadingKnownWordsDoesNotRebuild) {
   EXPECT_EQ(engine.suggest("xy", 0), (Words{"xyz"}));
 }
 
+// The first-byte shortcut never turns away a word that search_key would keep.
+TEST(SuggestionEngineTest, KeyStartsWithAgreesWithSearchKey) {
+  std::string text =
+      "Đi đi ĐƯỜNG đường Ông ông oong ÁN an Ăn ăn anh ANH ß ßa Σίσυφος σί İstanbul "
+      "vie\u0302\u0323t vi\u1EC7t \u00A0xin chào \xEF\xBB\xBF"
+      "an ";
+  text += word_lists::vietnamese_syllables();
+  text += ' ';
+  text += word_lists::english_words();
+  const std::vector<std::string_view> words = split_words(text);
+  for (std::string_view prefix :
+       {"a", "an", " DUO ", "Đ", "d", "ư", "vie", "việ", "ong", "ß", "σ", "i", "x"}) {
+    SCOPED_TRACE(prefix);
+    const std::string key = search_key(trim(prefix));
+    std::size_t kept = 0;
+    for (std::string_view word : words) {
+      const bool keep = key_starts_with(word, key);
+      ASSERT_EQ(keep, search_key(word).starts_with(key)) << word;
+      kept += keep;
+    }
+    EXPECT_GT(kept, 0U);
+  }
+  EXPECT_TRUE(key_starts_with("x", ""));
+  EXPECT_FALSE(key_starts_with("", "x"));
+}
+
 TEST(SuggestionEngineTest, MovedEngineKeepsItsWords) {
   SuggestionEngine first = engine_of({"anh"}, "an ăn");
   SuggestionEngine second = std::move(first);

@@ -1,5 +1,6 @@
 #include "hook_state/hook_state.h"
 
+#include <mvl_io/json_bounds.h>
 #include <mvl_unicode/unicode.h>
 
 #include <nlohmann/json.hpp>
@@ -220,11 +221,9 @@ class Reader : public nlohmann::json_sax<json> {
 }  // namespace
 
 std::optional<HookState> HookState::from_json(std::string_view bytes) {
-  // The parser would skip a byte-order mark; the file format has none.
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  // The bounds also refuse a byte-order mark, which the file format has not.
   Reader reader;
-  bool ok = json::sax_parse(bytes.begin(), bytes.end(), &reader, json::input_format_t::json, true);
-  if (!ok) return std::nullopt;
+  if (!mvl_io::sax_parse_bounded(bytes, reader)) return std::nullopt;
   return reader.result();
 }
 

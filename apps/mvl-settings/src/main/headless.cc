@@ -7,23 +7,49 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
+
+#include "app/gui_context.h"
+#include "app/settings_app.h"
 
 namespace marivelle_settings {
 namespace {
 
-namespace fs = std::filesystem;
 using config_document::ConfigDocument;
 using config_document::Severity;
 
 std::string path_text(const std::string& path) { return unicode::sanitize_utf8(path); }
 
-std::string system_error(int code) { return std::strerror(code); }
+// A window that is never shown: every command is dropped.
+class NoWindow final : public app::Frame {
+ public:
+  void close() override {}
+  void cancel_close() override {}
+  void set_visible(bool) override {}
+  void set_minimized(bool) override {}
+  void focus() override {}
+  void set_title(std::string_view) override {}
+  void request_screenshot() override {}
+  void request_repaint(app::milliseconds) override {}
+};
+
+// Builds the window state off-screen, with the light palette and no tray, and
+// draws two frames of every tab. Returns the number of tabs drawn.
+std::size_t draw_every_tab(const std::string& config_path) {
+  app::GuiContext gui(false);
+  NoWindow frame;
+  app::SteadyClock clock;
+  app::SettingsApp window(app::Desktop{&frame, &clock, nullptr, nullptr, nullptr, nullptr}, config_path);
+  window.tray_enabled = false;
+  std::size_t drawn = 0;
+  for (app::Tab tab : app::ALL_TABS) {
+    window.tab = tab;
+    for (int i = 0; i < 2; ++i)
+      app::headless_frame(window, {}, app::DEFAULT_WIDTH, app::DEFAULT_HEIGHT, 1.0f / 60);
+    ++drawn;
+  }
+  return drawn;
+}
 
 }  // namespace
 
@@ -66,17 +92,8 @@ int check_config(const std::string& config_path) {
 RunResult export_config(const std::string& config_path, const std::string& export_path) {
   auto doc = ConfigDocument::load(config_path);
   if (!doc) return ArgError{doc.error().display()};
-  fs::path target(export_path);
-  if (target.has_parent_path()) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) return ArgError{ec.message()};
-  }
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
-  if (!out) return ArgError{system_error(errno)};
-  out << doc->pretty_effective_json();
-  out.close();
-  if (!out) return ArgError{system_error(errno ? errno : EIO)};
+  auto written = config_document::write_export(config_path, export_path, doc->pretty_effective_json());
+  if (!written) return ArgError{written.error().display()};
   std::cout << "Đã xuất cấu hình ra " << path_text(export_path) << "\n" << std::flush;
   return 0;
 }
@@ -85,13 +102,10 @@ RunResult import_config(const std::string& config_path, const std::string& impor
   auto doc = ConfigDocument::load(config_path);
   if (!doc) return ArgError{doc.error().display()};
 
-  std::ifstream in(import_path, std::ios::binary);
-  if (!in) return ArgError{system_error(errno)};
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return ArgError{system_error(errno ? errno : EIO)};
-  if (!unicode::is_valid_utf8(bytes)) return ArgError{"không phải văn bản UTF-8 hợp lệ"};
+  auto bytes = config_document::read_text(import_path);
+  if (!bytes) return ArgError{bytes.error().display()};
 
-  auto preview = doc->preview_import(bytes);
+  auto preview = doc->preview_import(*bytes);
   if (!preview) return ArgError{preview.error().display()};
   std::string errors;
   for (const auto& issue : preview->issues) {
@@ -134,9 +148,9 @@ int self_test(const std::string& config_path) {
     std::cout << std::flush;
     return 1;
   }
-  // This build draws no window, so no tab is drawn: the count says so.
+  const std::size_t tabs = draw_every_tab(config_path);
   std::cout << "SELFTEST OK path=" << path_text(config_path) << " schema=" << doc->draft.config.schema_version
-            << " tabs=0\n"
+            << " tabs=" << tabs << "\n"
             << std::flush;
   return 0;
 }

@@ -1,5 +1,7 @@
-// marivelle-settings: the command line, the headless modes and (where built) the window.
+// marivelle-settings: the command line, the headless modes and the window.
 #include <config_document/paths.h>
+#include <mvl_io/checked_stdout.h>
+#include <mvl_io/exception_text.h>
 
 #include <iostream>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "main/args.h"
 #include "main/headless.h"
+#include "main/window.h"
 
 namespace marivelle_settings {
 
@@ -23,17 +26,26 @@ RunResult run(const std::vector<std::string>& argv) {
   if (args.self_test) return self_test(config);
   if (args.export_path) return export_config(config, *args.export_path);
   if (args.import) return import_config(config, *args.import);
-  return ArgError{"bản dựng này không có cửa sổ cấu hình; dùng --check, --export, --import hoặc --self-test"};
+  return open_window(args, config);
 }
 
 int main(int argc, char** argv) {
+  mvl_io::CheckedStdout out;
   std::vector<std::string> args(argv, argv + argc);
-  auto result = run(args);
+  RunResult result = 1;
+  try {
+    result = run(args);
+  } catch (...) {
+    // Every failure ends as the program's error text, never as an abort.
+    result = ArgError{mvl_io::current_exception_text()};
+  }
+  // Output that did not reach its reader is a failure, whatever the mode did.
+  const bool delivered = out.finish("marivelle-settings");
   if (auto* error = std::get_if<ArgError>(&result)) {
     std::cerr << "marivelle-settings: " << error->text << "\n" << std::flush;
     return 1;
   }
-  return std::get<int>(result);
+  return delivered ? std::get<int>(result) : 1;
 }
 
 }  // namespace marivelle_settings

@@ -1,8 +1,10 @@
 #include "platform/platform.h"
 
 #include <mvl_engine/app_profiles.h>
+#include <mvl_io/regular_file.h>
 #include <mvl_unicode/unicode.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,8 +14,6 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -102,12 +102,12 @@ std::optional<std::string> env_text(const char* name) {
   return std::string(v);
 }
 
+// Only regular files are read: a directory or a FIFO named like an entry is
+// neither read nor waited on.
 std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  auto file = mvl_io::read_regular_file(path.string());
+  if (!file.ok()) return std::nullopt;
+  return std::move(file.bytes);
 }
 
 std::string trim_white(std::string_view s) {
@@ -315,6 +315,23 @@ std::error_code open_path(const fs::path& path) {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   }).detach();
   return {};
+}
+
+std::optional<std::string> read_small_file(const fs::path& path, std::uintmax_t limit) {
+  // Opened without blocking, so that a FIFO in the file's place cannot hang the caller.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::string> bytes;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= limit) {
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (text.size() <= limit && (n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, n);
+    if (n == 0 && text.size() <= limit) bytes = std::move(text);
+  }
+  ::close(fd);
+  return bytes;
 }
 
 }  // namespace marivelle_settings::platform

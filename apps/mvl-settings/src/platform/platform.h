@@ -2,7 +2,9 @@
 // their application ids, and opening a folder with the desktop's opener.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -34,6 +36,10 @@ std::set<std::string> desktop_names(const std::vector<std::filesystem::path>& di
 // whatever cannot be read is left out.
 std::vector<RunningApp> running_apps();
 std::vector<RunningApp> running_apps(const ScanRoots& roots);
+
+// The whole content of a regular file of at most `limit` bytes; none for a
+// missing or unreadable file, a directory, a device, a FIFO or a larger file.
+std::optional<std::string> read_small_file(const std::filesystem::path& path, std::uintmax_t limit);
 
 // Starts "xdg-open PATH" (PATH as one argument, no shell) and returns at once.
 // Returns the error of starting the program, or an empty error code.

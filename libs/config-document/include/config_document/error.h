@@ -58,7 +58,9 @@ class Error {
   Error(Corrupt v) : value_(std::move(v)) {}
   Error(Conflict v) : value_(std::move(v)) {}
 
-  // Builds Read or Write from an errno value.
+  // Builds Read or Write from an errno value. For Write, 0 stands for a write
+  // that accepted no bytes, which the system does not report as an error; its
+  // text is "failed to write whole buffer".
   static Error read(std::string path, int errno_value);
   static Error write(std::string path, int errno_value);
 

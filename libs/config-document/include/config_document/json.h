@@ -2,6 +2,8 @@
 // text of the configuration file.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,5 +20,8 @@ bool json_equal(const nlohmann::json& a, const nlohmann::json& b);
 // non-ASCII text as UTF-8, one final line feed. Error::Schema when a string is
 // not valid UTF-8.
 Result<std::string> canonical_text(const nlohmann::json& object);
+// The same, but none when the text would be longer than `limit` bytes; such a
+// text is never built whole.
+Result<std::optional<std::string>> canonical_text_within(const nlohmann::json& object, std::size_t limit);
 
 }  // namespace config_document

@@ -29,11 +29,21 @@ struct RawConfig {
   bool exists = false;
 };
 
-// The whole file; none when it does not exist, Error::Read on any other failure.
+// The whole file; none when it does not exist, Error::Read on any other
+// failure. Only a regular file of at most 64 MiB is read: a directory, a device
+// or a FIFO is refused at once (Error::Read with a reason), never read or
+// waited on.
 Result<std::optional<std::string>> read_optional(const std::string& path);
 
-// The top-level object of JSON text (a UTF-8 byte-order mark is dropped), or
-// Error::Json with "(dòng N, cột M)", or Error::NotObject.
+// The whole file as UTF-8 text, as read_optional reads it; a missing file and
+// text that is not UTF-8 are Error::Read too. For files the user names, such as
+// an import.
+Result<std::string> read_text(const std::string& path);
+
+// The top-level object of JSON text (one UTF-8 byte-order mark is dropped), or
+// Error::Json with "(dòng N, cột M)", or Error::NotObject. Only white space may
+// follow the object; a NUL byte anywhere and nesting deeper than 128 levels are
+// Error::Json at the byte concerned.
 Result<nlohmann::json> parse_object(std::string_view bytes);
 
 // read_optional then parse_object; a missing file gives the empty RawConfig.

@@ -82,6 +82,11 @@ Result<std::optional<SaveOutcome>> ConfigDocument::save() {
     return std::optional<SaveOutcome>();
   }
 
+  // A second writer of this system waits here, and then reads and merges over
+  // what the first one wrote; the backup thus holds the file as this save found it.
+  auto lock = SaveLock::acquire(path);
+  if (!lock) return std::move(lock).take_error();
+
   RawConfig disk;
   {
     auto read = read_raw(path);

@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -325,6 +327,62 @@ TEST_F(Save, UnchangedTableIsLeftAsOnDisk) {
   auto r = doc.save();
   ASSERT_TRUE(r.ok()) << r.error().display();
   EXPECT_EQ(on_disk(), json::parse(R"({"app_modes": {"gedit": true, "kate": false}, "schema_version": 1})"));
+}
+
+// Two processes that loaded the same file save a macro each at the same moment.
+// The saves take turns: the second merges over what the first wrote, and each
+// backup holds the file as that save found it.
+TEST_F(Save, ConcurrentSavesTakeTurns) {
+  const std::string original =
+      *canonical_text(json::parse(R"({"macros": {"orig": "gốc"}, "schema_version": 1})"));
+  auto with = [](std::vector<std::pair<std::string, std::string>> extra) {
+    json object = json::parse(R"({"macros": {"orig": "gốc"}, "schema_version": 1})");
+    for (const auto& [k, v] : extra) object["macros"][k] = v;
+    return *canonical_text(object);
+  };
+  const std::string only_a = with({{"a", "A"}});
+  const std::string only_b = with({{"b", "B"}});
+  const std::string both = with({{"a", "A"}, {"b", "B"}});
+
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    write_file(path(), original);
+    std::filesystem::remove(dir / "config.json.bak");
+    int ready[2], go[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = ::fork();
+      ASSERT_GE(children[i], 0);
+      if (children[i] == 0) {
+        ::close(go[1]);
+        auto doc = ConfigDocument::load(path());
+        if (!doc) ::_exit(2);
+        doc->set_macros({{"orig", "gốc"}, {i == 0 ? "a" : "b", i == 0 ? "A" : "B"}});
+        char byte = 0;
+        if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 0) ::_exit(3);
+        ::_exit(doc->save().ok() ? 0 : 1);
+      }
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char byte;
+    int loaded = 0;
+    while (loaded < 2 && ::read(ready[0], &byte, 1) == 1) ++loaded;
+    ::close(go[1]);  // both start saving now
+    ::close(ready[0]);
+    EXPECT_EQ(loaded, 2);
+    for (pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(*read_file(path()), both);
+    const auto backup = read_file(dir / "config.json.bak");
+    ASSERT_TRUE(backup.has_value());
+    EXPECT_TRUE(*backup == only_a || *backup == only_b) << *backup;
+  }
 }
 
 }  // namespace

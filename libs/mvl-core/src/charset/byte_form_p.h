@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mvl_core/charset_tables.h"
+#include "mvl_core/charset_testing.h"
 
 namespace mvl_core::charset::detail {
 
@@ -97,10 +98,5 @@ std::optional<BuiltByteForm> build_byte_form(const Table& encoder, const DecodeT
 
 // The byte form of a single-byte charset key, or nullptr to use the text path.
 const ByteForm* byte_form(std::string_view key);
-
-// encode_bytes and decode_bytes through the text forms, without the direct
-// tables; `key` is a canonical key.
-std::optional<std::string> encode_bytes_via_text(std::string_view text, std::string_view key);
-std::string decode_bytes_via_text(std::string_view bytes, std::string_view key);
 
 }  // namespace mvl_core::charset::detail

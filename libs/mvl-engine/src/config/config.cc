@@ -1,5 +1,6 @@
 #include <mvl_engine/config.h>
 
+#include <mvl_io/json_bounds.h>
 #include <nlohmann/json.hpp>
 
 #include "config/app_profile_read.h"
@@ -210,12 +211,11 @@ std::string Config::to_json(JsonStyle style) const {
 }
 
 std::optional<Config> Config::apply_json_patch(std::string_view patch) const {
-  // The parser would skip a byte-order mark silently and take a NUL byte for
-  // the end of the text; only white space may surround the object.
-  if (patch.size() >= 3 && patch.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
-  if (patch.find('\0') != std::string_view::npos) return std::nullopt;
-  nlohmann::json parsed = nlohmann::json::parse(patch.begin(), patch.end(), nullptr,
-                                                /*allow_exceptions=*/false);
+  // Bounded like every text reader: no byte-order mark, no NUL byte, no
+  // nesting deeper than the later copying and comparing can follow.
+  nlohmann::json parsed;
+  nlohmann::detail::json_sax_dom_parser<nlohmann::json> dom(parsed, /*allow_exceptions=*/false);
+  if (!mvl_io::sax_parse_bounded(patch, dom)) return std::nullopt;
   if (!parsed.is_object()) return std::nullopt;
   nlohmann::json merged = to_json();
   for (auto it = parsed.begin(); it != parsed.end(); ++it) merged[it.key()] = std::move(it.value());

@@ -1,5 +1,8 @@
 #include "config/json_text.h"
 
+#include <algorithm>
+
+#include <mvl_io/json_bounds.h>
 #include <nlohmann/json.hpp>
 
 namespace mvl_engine::json_detail {
@@ -85,28 +88,35 @@ class Builder {
   std::string error_;
 };
 
+// "parse error at line L, column C: ..." as the parser words its own errors,
+// counting columns in bytes.
+std::string refused(std::string_view text, const mvl_io::JsonRefusal& refusal) {
+  const std::string_view before = text.substr(0, refusal.offset);
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t line_start = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  return "parse error at line " + std::to_string(line) + ", column " +
+         std::to_string(refusal.offset - line_start + 1) + ": " + refusal.description();
+}
+
 }  // namespace
 
 std::optional<TextDoc> parse_text(std::string_view text, std::string* error) {
-  // The parser skips a leading byte-order mark on its own; it is not JSON white space.
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
-    if (error) *error = "byte-order mark before the JSON value";
-    return std::nullopt;
-  }
-  // The parser takes a NUL byte for the end of the input; no JSON text holds one.
-  if (text.find('\0') != std::string_view::npos) {
-    if (error) *error = "NUL byte in the JSON text";
-    return std::nullopt;
-  }
+  // The bounds refuse a byte-order mark (not white space), a NUL byte (which
+  // the parser would take for the end of the text) and nesting that later
+  // recursive readers could not follow.
   TextDoc doc;
   Builder builder(doc);
+  std::optional<mvl_io::JsonRefusal> refusal;
   bool ok = false;
   try {
-    ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json,
-                         /*strict=*/true, /*ignore_comments=*/false);
+    ok = mvl_io::sax_parse_bounded(text, builder, &refusal);
   } catch (const json::exception& e) {
     ok = false;
     if (error) *error = e.what();
+  }
+  if (refusal) {
+    if (error) *error = refused(text, *refusal);
+    return std::nullopt;
   }
   if (!ok || doc.nodes.empty()) {
     if (error && error->empty()) *error = builder.error().empty() ? "no JSON value" : builder.error();

@@ -31,6 +31,11 @@ std::string remove_diacritics(std::string_view text);
 // remove_diacritics followed by the full lower-case mapping.
 std::string search_key(std::string_view text);
 
+// Whether search_key(word) starts with `key`. Most words are decided by their
+// first byte alone: an engine that answers one prefix needs only the words
+// that pass, which a long list of words can be filtered for in one pass.
+bool key_starts_with(std::string_view word, std::string_view key);
+
 // The pieces of text between runs of white space, in order, none empty.
 std::vector<std::string_view> split_words(std::string_view text);
 

@@ -1,0 +1,108 @@
+// The window's view of the desktop, kept behind small interfaces so that the
+// whole window logic runs in a headless test host: the native frame's commands,
+// the clock, the file dialog and the tray. The real ones live in one thin layer
+// each (SDL with OpenGL, the portal over D-Bus, the tray thread).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "hook_state/hook_state.h"
+
+namespace marivelle_settings::app {
+
+using TimePoint = std::chrono::steady_clock::time_point;
+using std::chrono::milliseconds;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Monotonic time.
+  virtual TimePoint now() const = 0;
+};
+
+class SteadyClock final : public Clock {
+ public:
+  TimePoint now() const override { return std::chrono::steady_clock::now(); }
+};
+
+// Commands to the native window. They take effect after the frame that sent
+// them; a screenshot comes back in the input of a later frame.
+class Frame {
+ public:
+  virtual ~Frame() = default;
+  // Closes the window for good after this frame.
+  virtual void close() = 0;
+  // Refuses this frame's close request.
+  virtual void cancel_close() = 0;
+  virtual void set_visible(bool visible) = 0;
+  virtual void set_minimized(bool minimized) = 0;
+  virtual void focus() = 0;
+  virtual void set_title(std::string_view title) = 0;
+  virtual void request_screenshot() = 0;
+  // Asks for another frame no later than `after` from now, even without input.
+  virtual void request_repaint(milliseconds after) = 0;
+};
+
+struct RgbaImage {
+  std::uint32_t width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;  // rows from the top, 4 bytes per pixel
+};
+
+// What the native frame reports for one frame besides the toolkit's own input.
+struct FrameInput {
+  bool close_requested = false;
+  // Presses of the save shortcut (Ctrl+S), already taken out of the toolkit's input.
+  int save_shortcuts = 0;
+  std::optional<RgbaImage> screenshot;
+};
+
+// The native open and save dialogs; both block until answered.
+class FileDialog {
+ public:
+  virtual ~FileDialog() = default;
+  virtual std::optional<std::string> open_json() = 0;
+  virtual std::optional<std::string> save_json(std::string_view proposed_name) = 0;
+};
+
+// What a click on the tray icon or its menu asks of the window.
+enum class TrayAction : std::uint8_t { OpenSettings = 0, ToggleVietnamese = 1, ReloadConfig = 2, Quit = 3 };
+
+// A started tray service; dropping it ends the service.
+class TrayHandle {
+ public:
+  virtual ~TrayHandle() = default;
+  virtual bool running() const = 0;
+  // Shows the icon of the mode; returns once the tray has announced it.
+  virtual void set_state(HookMode mode) = 0;
+};
+
+class TrayService {
+ public:
+  virtual ~TrayService() = default;
+  // Starts the tray with the icon of `mode` (Vietnamese when none): the handle,
+  // or the error text to show.
+  virtual std::variant<std::unique_ptr<TrayHandle>, std::string> start(std::optional<HookMode> mode) = 0;
+  // Every action waiting on the channel, in arrival order, without blocking.
+  virtual std::vector<TrayAction> take_actions() = 0;
+};
+
+// The ports of one window. `files` and `tray` may be absent: the window then
+// offers no file dialog and starts no tray.
+struct Desktop {
+  Frame* frame = nullptr;
+  const Clock* clock = nullptr;
+  FileDialog* files = nullptr;
+  TrayService* tray = nullptr;
+  std::ostream* out = nullptr;  // screenshot reports
+  std::ostream* err = nullptr;  // screenshot failures
+};
+
+}  // namespace marivelle_settings::app

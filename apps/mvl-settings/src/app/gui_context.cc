@@ -1,0 +1,31 @@
+#include "app/gui_context.h"
+
+#include <imgui.h>
+
+#include "app/settings_app.h"
+#include "fonts/fonts.h"
+#include "theme/theme.h"
+
+namespace marivelle_settings::app {
+
+GuiContext::GuiContext(bool dark) : context_(ImGui::CreateContext()) {
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  fonts::install();
+  theme::apply(dark);
+}
+
+GuiContext::~GuiContext() { ImGui::DestroyContext(context_); }
+
+void headless_frame(SettingsApp& app, const FrameInput& input, float width, float height, float seconds) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(width, height);
+  io.DeltaTime = seconds > 0 ? seconds : 1.0f / 60.0f;
+  ImGui::NewFrame();
+  app.render(input);
+  ImGui::Render();
+}
+
+}  // namespace marivelle_settings::app

@@ -1,0 +1,267 @@
+// Confirmations, the toast and the banners of the top panel.
+#include <imgui.h>
+#include <mvl_unicode/unicode.h>
+
+#include <algorithm>
+#include <cfloat>
+
+#include "app/settings_app.h"
+#include "app/widgets.h"
+#include "fonts/fonts.h"
+
+namespace marivelle_settings::app {
+namespace {
+
+using Kind = Confirm::Kind;
+using config_document::Severity;
+
+struct ConfirmText {
+  std::string_view title, button;
+};
+
+ConfirmText texts(Kind kind) {
+  switch (kind) {
+    case Kind::Reload: return {"Tải lại cấu hình?", "Tải lại"};
+    case Kind::ResetAll: return {"Khôi phục mặc định?", "Khôi phục"};
+    case Kind::ResetGroup: return {"Khôi phục nhóm?", "Khôi phục nhóm"};
+    case Kind::CloseWithoutSave: return {"Đóng mà không lưu?", "Đóng không lưu"};
+    case Kind::Quit: return {"Thoát Marivelle?", "Thoát"};
+    case Kind::Import: break;
+  }
+  return {"Nhập cấu hình?", "Nhập"};
+}
+
+std::string_view group_text(OptionGroup group) {
+  switch (group) {
+    case OptionGroup::Typing:
+      return "Đưa kiểu gõ, đặt dấu, chính tả và các tùy chọn Telex về mặc định. Bảng macro và app profile "
+             "không "
+             "đổi.";
+    case OptionGroup::Macro: return "Đưa các tùy chọn macro về mặc định. Bảng macro hiện có được giữ nguyên.";
+    case OptionGroup::Apps:
+      return "Xoá toàn bộ app profile ghi đè và danh sách app loại trừ. Trạng thái Việt/Anh do adapter ghi "
+             "nhớ vẫn "
+             "được giữ.";
+    case OptionGroup::Output: break;
+  }
+  return "Đưa các tùy chọn đầu ra, viết hoa, sửa từ và Unicode về mặc định.";
+}
+
+theme::Rgba severity_color(Severity severity) {
+  switch (severity) {
+    case Severity::Error: return theme::RED;
+    case Severity::Warning: return theme::AMBER;
+    case Severity::Info: break;
+  }
+  return theme::MUTED;
+}
+
+bool has_error(const std::vector<Issue>& issues) {
+  return std::any_of(issues.begin(), issues.end(),
+                     [](const Issue& i) { return i.severity == Severity::Error; });
+}
+
+constexpr float DIALOG_WIDTH = 620, DIALOG_MAX_WIDTH = 760;
+
+}  // namespace
+
+void SettingsApp::draw_confirm() {
+  if (!confirm) return;
+  const Confirm what = *confirm;
+  const ConfirmText t = texts(what.kind);
+  const ImGuiViewport* view = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x / 2, view->Pos.y + view->Size.y / 2),
+                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(DIALOG_WIDTH, 0), ImVec2(DIALOG_MAX_WIDTH, FLT_MAX));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::current().window_fill.vec());
+  const std::string title = std::string(t.title) + "###confirm";
+  ImGui::Begin(title.c_str(), nullptr,
+               ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + DIALOG_WIDTH - 2 * ImGui::GetStyle().WindowPadding.x);
+  const theme::Rgba text_color = theme::current().noninteractive.fg_stroke.color;
+  switch (what.kind) {
+    case Kind::Reload: ui::colored_wrapped("Các thay đổi chưa lưu sẽ bị bỏ.", text_color); break;
+    case Kind::ResetAll:
+      ui::colored_wrapped("Toàn bộ cấu hình người dùng sẽ bị xoá. File hiện tại được sao lưu trước khi ghi.",
+                          text_color);
+      break;
+    case Kind::ResetGroup: ui::colored_wrapped(group_text(what.group), text_color); break;
+    case Kind::CloseWithoutSave:
+      ui::colored_wrapped("Bạn có thay đổi chưa lưu. Đóng bây giờ sẽ bỏ các thay đổi đó.", text_color);
+      break;
+    case Kind::Quit:
+      ui::colored_wrapped("Thoát ứng dụng cấu hình? Bộ gõ vẫn tiếp tục chạy.", text_color);
+      if (doc.is_dirty()) ui::colored_wrapped("Có thay đổi chưa lưu sẽ bị bỏ.", theme::AMBER);
+      break;
+    case Kind::Import: import_preview(what); break;
+  }
+  ImGui::PopTextWrapPos();
+  ui::space(8 - ImGui::GetStyle().ItemSpacing.y);
+  const bool can_confirm =
+      what.kind != Kind::Import || (import_candidate && !has_error(import_candidate->second.issues));
+  const bool yes = ui::button(t.button, can_confirm);
+  ImGui::SameLine();
+  const bool no = ui::button("Huỷ");
+  ImGui::End();
+  ImGui::PopStyleColor();
+
+  if (yes) {
+    confirm.reset();
+    confirmed(what);
+  } else if (no) {
+    confirm.reset();
+    if (what.kind == Kind::Import) import_candidate.reset();
+  }
+}
+
+void SettingsApp::confirmed(const Confirm& what) {
+  switch (what.kind) {
+    case Kind::Reload: pending = PendingAction::Reload; break;
+    case Kind::ResetAll:
+      doc.reset();
+      macro_rows.clear();
+      selected_app.reset();
+      sync_from_doc();
+      pending = PendingAction::Save;
+      break;
+    case Kind::ResetGroup: {
+      const std::size_t changed = doc.reset_group(what.group);
+      sync_from_doc();
+      if (selected_app) select_app(*selected_app);
+      toast("Đã khôi phục nhóm (" + std::to_string(changed) + " thay đổi)");
+      break;
+    }
+    case Kind::CloseWithoutSave:
+    case Kind::Quit:
+      persist_prefs();
+      quitting = true;
+      frame().close();
+      break;
+    case Kind::Import: {
+      auto candidate = std::exchange(import_candidate, std::nullopt);
+      if (!candidate) break;
+      doc.apply_import(std::move(candidate->second));
+      read_only = false;
+      load_notice.reset();
+      changed_on_disk = false;
+      sync_from_doc();
+      toast("Đã nạp " + unicode::sanitize_utf8(candidate->first) + " — bấm Lưu để ghi");
+      break;
+    }
+  }
+}
+
+void SettingsApp::import_preview(const Confirm& what) {
+  if (!import_candidate) {
+    ui::colored_wrapped("Không có preview để hiển thị.", theme::RED);
+    return;
+  }
+  const config_document::ImportPreview& preview = import_candidate->second;
+  ui::colored_wrapped(
+      "Nạp " + unicode::sanitize_utf8(what.path) +
+          " sẽ thay thế bản nháp hiện tại. File hiện tại chỉ bị ghi khi bấm Lưu; key lạ của file "
+          "nhập được giữ.",
+      theme::current().noninteractive.fg_stroke.color);
+  std::size_t errors = 0, warnings = 0;
+  for (const Issue& issue : preview.issues) {
+    errors += issue.severity == Severity::Error;
+    warnings += issue.severity == Severity::Warning;
+  }
+  ui::small(std::to_string(preview.changes.size()) + " thay đổi · " + std::to_string(errors) + " lỗi · " +
+            std::to_string(warnings) + " cảnh báo · " + std::to_string(preview.bytes) + " bytes");
+  ui::space(4 - ImGui::GetStyle().ItemSpacing.y);
+  constexpr std::size_t MAX_CHANGES = 200, MAX_ISSUES = 40;
+  if (preview.changes.empty()) {
+    ui::text("Giá trị hiệu lực không đổi.");
+  } else {
+    const std::size_t shown = std::min(preview.changes.size(), MAX_CHANGES);
+    const float line = ImGui::GetTextLineHeightWithSpacing();
+    const float height =
+        std::min(260.0f, line * static_cast<float>(shown + (shown < preview.changes.size())) + 8);
+    ImGui::BeginChild("import-changes", ImVec2(0, height), false);
+    for (std::size_t i = 0; i < shown; ++i) {
+      const config_document::Change& change = preview.changes[i];
+      ImGui::PushFont(fonts::get(fonts::Style::Monospace));
+      ui::strong(change.path);
+      ImGui::PopFont();
+      ImGui::SameLine();
+      ui::text("->");
+      ImGui::SameLine();
+      ui::text((change.before ? compact_json(*change.before) : "(không có)") + " -> " +
+               (change.after ? compact_json(*change.after) : "(xoá)"));
+    }
+    if (preview.changes.size() > shown) {
+      ui::small("… và " + std::to_string(preview.changes.size() - shown) + " thay đổi nữa");
+    }
+    ImGui::EndChild();
+  }
+  std::vector<const Issue*> listed;
+  for (const Issue& issue : preview.issues) {
+    if (issue.severity != Severity::Info) listed.push_back(&issue);
+  }
+  if (!listed.empty()) {
+    ui::space(4 - ImGui::GetStyle().ItemSpacing.y);
+    ui::strong("Kiểm tra cấu hình nhập");
+    for (std::size_t i = 0; i < listed.size() && i < MAX_ISSUES; ++i) {
+      ui::colored_wrapped("• " + listed[i]->message, severity_color(listed[i]->severity));
+    }
+    if (listed.size() > MAX_ISSUES)
+      ui::small("… và " + std::to_string(listed.size() - MAX_ISSUES) + " cảnh báo nữa");
+  }
+}
+
+void SettingsApp::draw_toast_window() {
+  const ImGuiViewport* view = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x - 16, view->Pos.y + view->Size.y - 16),
+                          ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::current().window_fill.vec());
+  ImGui::Begin("toast", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                   ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove);
+  ui::text(toast_state->first);
+  ImGui::End();
+  ImGui::PopStyleColor();
+}
+
+void SettingsApp::banners() {
+  auto row = [](const char* id, std::string_view text, theme::Rgba color) {
+    ImGui::PushID(id);
+    ImGui::AlignTextToFramePadding();
+    ui::colored(text, color);
+    ImGui::SameLine();
+  };
+  if (read_only) {
+    row("read-only", "File config hiện tại không đọc được. Đang ở chế độ chỉ đọc.", theme::RED);
+    if (ui::button("Dùng mặc định và cho phép lưu")) {
+      read_only = false;
+      load_notice.reset();
+      const bool overwrite = doc.overwrite_corrupt;
+      doc = ConfigDocument::defaults(doc.path);
+      doc.overwrite_corrupt = overwrite;
+      doc.reset();
+      sync_from_doc();
+    }
+    ImGui::PopID();
+  }
+  if (changed_on_disk) {
+    row("changed", "File config đã thay đổi trên đĩa. Bản nháp của bạn có thể bị ghi đè.", theme::AMBER);
+    if (ui::button("Tải lại")) request_reload();
+    ImGui::SameLine();
+    if (ui::button("Bỏ qua")) changed_on_disk = false;
+    ImGui::PopID();
+  }
+  if (notice) {
+    row("notice", *notice, theme::RED);
+    if (ui::button("Đóng")) notice.reset();
+    ImGui::PopID();
+  }
+  if (load_notice) {
+    row("load-notice", *load_notice, theme::AMBER);
+    if (ui::button("Đóng")) load_notice.reset();
+    ImGui::PopID();
+  }
+}
+
+}  // namespace marivelle_settings::app

@@ -1,0 +1,186 @@
+// The whole state of the settings window and its frame driver. One exists per
+// window, used on the main thread only; the native frame (or the headless host
+// of the self-test and the tests) calls `render` once per toolkit frame, between
+// the toolkit's NewFrame and Render.
+#pragma once
+
+#include <config_document/document.h>
+#include <mvl_engine/config.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/desktop.h"
+#include "app/tab.h"
+#include "hook_state/hook_state.h"
+#include "platform/platform.h"
+#include "screenshot/screenshot.h"
+#include "ui_prefs/ui_prefs.h"
+
+namespace marivelle_settings::app {
+
+using config_document::ConfigDocument;
+using config_document::Issue;
+using config_document::MacroRow;
+using config_document::OptionGroup;
+
+// The one action run after drawing a frame.
+enum class PendingAction : std::uint8_t { Save = 0, Reload = 1, None = 2 };
+
+// The one open confirmation; opening another replaces it.
+struct Confirm {
+  enum class Kind : std::uint8_t {
+    Reload = 0,
+    ResetAll = 1,
+    ResetGroup = 2,
+    CloseWithoutSave = 3,
+    Quit = 4,
+    Import = 5
+  };
+  Kind kind = Kind::Reload;
+  OptionGroup group = OptionGroup::Typing;  // ResetGroup
+  std::string path;                         // Import: the file to import
+
+  static Confirm of(Kind kind) { return {kind, OptionGroup::Typing, {}}; }
+  static Confirm reset_group(OptionGroup group) { return {Kind::ResetGroup, group, {}}; }
+  static Confirm import(std::string path) { return {Kind::Import, OptionGroup::Typing, std::move(path)}; }
+  bool operator==(const Confirm&) const = default;
+};
+
+// The macro table as edited: trimmed, lower-cased keys; rows with an empty key
+// left out; a later row wins over an earlier one of the same key.
+std::map<std::string, std::string> rows_to_map(const std::vector<MacroRow>& rows);
+
+// A JSON value on one line, keys sorted; longer than 90 characters it is cut
+// to 87 and "…".
+std::string compact_json(const nlohmann::json& value);
+
+inline constexpr std::string_view TITLE = "Marivelle Settings";
+inline constexpr std::string_view TITLE_DIRTY = "Marivelle Settings *";
+inline constexpr std::string_view VERSION_TEXT = "0.1.2";
+
+// Initial window size and the minimum, in pixels.
+inline constexpr float DEFAULT_WIDTH = 1040, DEFAULT_HEIGHT = 720, MIN_WIDTH = 900, MIN_HEIGHT = 600;
+
+class SettingsApp {
+ public:
+  // Loads the configuration (read-only defaults when it cannot be loaded) and
+  // the window preferences, applies the theme and fills the derived lists.
+  // Writes nothing. The toolkit context must exist, with the fonts installed.
+  SettingsApp(Desktop desktop, std::string config_path);
+
+  // One frame: background work, close handling, title, panels, dialogs, the
+  // pending action, the screenshot plan and the next repaint.
+  void render(const FrameInput& input);
+
+  // Writes "settings-ui.json" from the window's state; failures are ignored.
+  void persist_prefs();
+  // Rebuilds the macro rows, the application ids and the issues from the document.
+  void sync_from_doc();
+  void refresh_issues();
+  void refresh_app_ids();
+  void select_app(const std::string& id);
+  // Shows a short message for 4 seconds.
+  void toast(std::string text);
+  // Reload when nothing is unsaved, else ask first.
+  void request_reload();
+  bool save_enabled() const;
+
+  // Document and edit state.
+  ConfigDocument doc;
+  bool read_only = false;
+  bool changed_on_disk = false;
+  std::vector<Issue> issues;
+  std::vector<MacroRow> macro_rows;
+  std::vector<std::string> app_ids;
+  std::optional<std::string> selected_app;
+  std::string app_search;
+  std::string new_app_id;
+  std::vector<platform::RunningApp> running;
+  bool running_loaded = false;
+  std::optional<std::pair<std::string, config_document::ImportPreview>> import_candidate;
+  PendingAction pending = PendingAction::None;
+  std::optional<Confirm> confirm;
+
+  // Typing preview.
+  std::string preview_input = "Tieengs Vieejt";
+  mvl_engine::OutputMode preview_output_mode = mvl_engine::OutputMode::Preedit;
+
+  // Messages.
+  std::optional<std::string> notice;
+  std::optional<std::string> load_notice;
+  std::optional<std::string> info;
+  std::optional<std::pair<std::string, TimePoint>> toast_state;
+
+  // Window, preferences and tray.
+  Tab tab = Tab::Overview;
+  bool dark = true;
+  ui_prefs::UiPrefs prefs;
+  bool tray_enabled = true;
+  bool close_to_tray = true;
+  std::unique_ptr<TrayHandle> tray;
+  bool tray_tried = false;
+  std::optional<std::string> tray_error;
+  bool start_minimized = false;
+  bool quitting = false;
+  bool title_dirty = false;
+  std::optional<screenshot::Plan> screenshots;
+  // Files the plan actually wrote, and whether any shot failed or timed out.
+  std::size_t shots_written = 0;
+  bool shots_failed = false;
+
+  // Timers and hook state.
+  TimePoint change_polled_at;
+  TimePoint hook_polled_at;
+  bool hook_seen = false;
+  std::optional<std::pair<HookMode, hook_state::InputSource>> hook_mode;
+  // The show-ui marker could not be deleted: it has brought the window forward
+  // once and is ignored until it goes away.
+  bool marker_stuck = false;
+
+  Desktop desktop;
+
+ private:
+  // Frame steps, in frame order.
+  void start_tray();
+  void take_tray_actions();
+  void check_show_marker();
+  void poll_hook_state();
+  void take_screenshot(const FrameInput& input);
+  void poll_outside_change();
+  void handle_close(const FrameInput& input);
+  void update_title();
+  void draw_panels();
+  void draw_confirm();
+  void draw_toast();
+  void draw_toast_window();
+  void run_pending();
+  void advance_screenshots();
+  void schedule_repaint();
+
+  void show_window();
+  void save();
+  void reload();
+  void confirmed(const Confirm& what);
+
+  // Panels and their parts.
+  void top_panel();
+  void side_panel();
+  void bottom_panel();
+  void central();
+  void banners();
+  void import_preview(const Confirm& what);
+
+  TimePoint now() const { return desktop.clock->now(); }
+  Frame& frame() { return *desktop.frame; }
+
+  // Layout measures of the last frame.
+  float top_height_ = 60, bottom_height_ = 28;
+};
+
+}  // namespace marivelle_settings::app

@@ -1,0 +1,270 @@
+#include "main/window.h"
+
+#include <SDL.h>
+#include <unistd.h>
+#include <SDL_opengl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/gui_context.h"
+#include "app/settings_app.h"
+#include "main/launch.h"
+#include "theme/theme.h"
+
+namespace marivelle_settings {
+namespace {
+
+using app::FrameInput;
+using app::milliseconds;
+using app::TimePoint;
+
+constexpr const char* APP_ID = "marivelle-settings";
+
+std::uint32_t wake_event_type() {
+  static const std::uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
+// The desktop's choice of dark or light, as far as the environment tells it.
+bool desktop_prefers_dark() {
+  const char* gtk = std::getenv("GTK_THEME");
+  if (!gtk || !*gtk) return true;
+  std::string name(gtk);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  return name.find("dark") != std::string::npos;
+}
+
+class SdlFrame final : public app::Frame {
+ public:
+  explicit SdlFrame(SDL_Window* window) : window_(window) {}
+
+  void close() override { close_ = true; }
+  void cancel_close() override { cancel_close_ = true; }
+  void set_visible(bool visible) override { visible ? SDL_ShowWindow(window_) : SDL_HideWindow(window_); }
+  void set_minimized(bool minimized) override {
+    minimized ? SDL_MinimizeWindow(window_) : SDL_RestoreWindow(window_);
+  }
+  void focus() override { SDL_RaiseWindow(window_); }
+  void set_title(std::string_view title) override { SDL_SetWindowTitle(window_, std::string(title).c_str()); }
+  void request_screenshot() override { screenshot_ = true; }
+  void request_repaint(milliseconds after) override {
+    const TimePoint at = std::chrono::steady_clock::now() + after;
+    if (!deadline_ || at < *deadline_) deadline_ = at;
+  }
+
+  // Per-frame bookkeeping of the loop.
+  bool take_close() { return std::exchange(close_, false); }
+  bool take_cancel_close() { return std::exchange(cancel_close_, false); }
+  bool take_screenshot() { return std::exchange(screenshot_, false); }
+  std::optional<TimePoint> take_deadline() { return std::exchange(deadline_, std::nullopt); }
+
+ private:
+  SDL_Window* window_;
+  bool close_ = false, cancel_close_ = false, screenshot_ = false;
+  std::optional<TimePoint> deadline_;
+};
+
+// Milliseconds since the process started, from the kernel's start time.
+double ms_since_process_start() {
+  std::ifstream stat("/proc/self/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream rest(line.substr(close + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && rest >> field; ++i) {}
+  const double start_s = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - start_s) * 1000.0;
+}
+
+app::RgbaImage read_back(SDL_Window* window) {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  app::RgbaImage image;
+  image.width = static_cast<std::uint32_t>(std::max(w, 0));
+  image.height = static_cast<std::uint32_t>(std::max(h, 0));
+  std::vector<std::uint8_t> bottom_up(static_cast<std::size_t>(image.width) * image.height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+  const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+  image.pixels.resize(bottom_up.size());
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    std::copy_n(&bottom_up[(image.height - 1 - y) * row], row, &image.pixels[y * row]);
+  }
+  // The window is opaque whatever alpha the framebuffer keeps.
+  for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  return image;
+}
+
+}  // namespace
+
+void wake_window() {
+  SDL_Event event{};
+  event.type = wake_event_type();
+  SDL_PushEvent(&event);
+}
+
+RunResult open_window(const Args& args, const std::string& config_path) {
+  std::optional<screenshot::Plan> plan = screenshot_plan(args);
+
+  // The window class on X11 and the application id on Wayland.
+  setenv("SDL_VIDEO_X11_WMCLASS", APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", APP_ID, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Marivelle Settings");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A desktop window or none: never SDL's off-screen or console drivers. X11
+  // (XWayland on a Wayland desktop) first; the environment's SDL_VIDEODRIVER wins.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  const char* drivers = x11 && *x11 ? "x11,wayland" : wayland && *wayland ? "wayland" : "x11";
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers);
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    return ArgError{std::string("Không mở được cửa sổ: ") + SDL_GetError()};
+  }
+  wake_event_type();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  const auto [width, height] = args.window_size.value_or(std::pair{app::DEFAULT_WIDTH, app::DEFAULT_HEIGHT});
+  SDL_Window* window =
+      SDL_CreateWindow(std::string(app::TITLE).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(width), static_cast<int>(height),
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::string error = SDL_GetError();
+    SDL_Quit();
+    return ArgError{"Không mở được cửa sổ: " + error};
+  }
+  SDL_SetWindowMinimumSize(window, static_cast<int>(app::MIN_WIDTH), static_cast<int>(app::MIN_HEIGHT));
+  SDL_GLContext gl = SDL_GL_CreateContext(window);
+  if (!gl) {
+    std::string error = SDL_GetError();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return ArgError{"Không mở được cửa sổ: " + error};
+  }
+  SDL_GL_MakeCurrent(window, gl);
+  SDL_GL_SetSwapInterval(1);
+
+  std::size_t written = 0;
+  bool failed = false;
+  {
+    app::GuiContext gui(desktop_prefers_dark());
+    ImGui_ImplSDL2_InitForOpenGL(window, gl);
+    ImGui_ImplOpenGL3_Init("#version 150");
+
+    SdlFrame frame(window);
+    app::SteadyClock clock;
+    app::Desktop desktop{&frame, &clock, nullptr, nullptr, &std::cout, &std::cerr};
+    auto settings = std::make_unique<app::SettingsApp>(desktop, config_path);
+    apply_launch_options(*settings, args, std::move(plan));
+
+    const bool timing = std::getenv("MVL_SETTINGS_TIMING") != nullptr;
+    bool first_frame = true;
+    std::optional<app::RgbaImage> shot;
+    bool running = true;
+    bool frame_due = true;  // the first frame, and one after every batch of input
+    while (running) {
+      FrameInput input;
+      std::optional<TimePoint> deadline = frame.take_deadline();
+      SDL_Event event;
+      bool have_event = false;
+      if (!frame_due && !(deadline && *deadline <= std::chrono::steady_clock::now())) {
+        int timeout = -1;
+        if (deadline) {
+          const auto left = std::chrono::ceil<milliseconds>(*deadline - std::chrono::steady_clock::now());
+          timeout = static_cast<int>(std::clamp<long long>(left.count(), 0, 60'000));
+        }
+        have_event = timeout < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout);
+        if (!have_event && deadline && *deadline > std::chrono::steady_clock::now()) {
+          frame.request_repaint(
+              std::chrono::ceil<milliseconds>(*deadline - std::chrono::steady_clock::now()));
+          continue;
+        }
+      }
+      bool had_input = false;
+      auto handle = [&](const SDL_Event& e) {
+        had_input = true;
+        if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+                                   e.window.windowID == SDL_GetWindowID(window))) {
+          input.close_requested = true;
+          return;
+        }
+        if (e.type == wake_event_type()) return;
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_s && (e.key.keysym.mod & KMOD_CTRL) &&
+            !(e.key.keysym.mod & (KMOD_ALT | KMOD_GUI))) {
+          ++input.save_shortcuts;  // taken out of the toolkit's input
+          return;
+        }
+        ImGui_ImplSDL2_ProcessEvent(&e);
+      };
+      if (have_event) handle(event);
+      while (SDL_PollEvent(&event)) handle(event);
+      input.screenshot = std::move(shot);
+      shot.reset();
+
+      ImGui_ImplOpenGL3_NewFrame();
+      ImGui_ImplSDL2_NewFrame();
+      ImGui::NewFrame();
+      settings->render(input);
+      // A text field being edited keeps its caret blinking.
+      if (ImGui::GetIO().WantTextInput) frame.request_repaint(milliseconds(400));
+      ImGui::Render();
+      int w = 0, h = 0;
+      SDL_GL_GetDrawableSize(window, &w, &h);
+      glViewport(0, 0, w, h);
+      const ImVec4 clear = theme::current().panel_fill.vec();
+      glClearColor(clear.x, clear.y, clear.z, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+      if (frame.take_screenshot()) shot = read_back(window);
+      SDL_GL_SwapWindow(window);
+      if (first_frame && timing) {
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        std::cerr << "first frame presented after " << ms_since_process_start() << " ms, CPU "
+                  << static_cast<double>(cpu.tv_sec) * 1000 + cpu.tv_nsec / 1e6 << " ms\n";
+      }
+      first_frame = false;
+
+      const bool closing = frame.take_close() || (input.close_requested && !frame.take_cancel_close());
+      frame.take_cancel_close();
+      if (closing) running = false;
+      // Input can change what the next frame shows (hover, layout): draw one more.
+      frame_due = had_input || shot.has_value();
+    }
+    written = settings->shots_written;
+    failed = settings->shots_failed;
+    settings.reset();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+  }
+  SDL_GL_DeleteContext(gl);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  if (args.screenshot || args.screenshots) {
+    std::cout << "Đã chụp " << written << " ảnh.\n" << std::flush;
+    if (failed) return 1;
+  }
+  return 0;
+}
+
+}  // namespace marivelle_settings

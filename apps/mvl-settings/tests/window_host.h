@@ -1,0 +1,108 @@
+// A headless host for the settings window: the toolkit without a window at
+// 1040×720, a clock the test moves, and a record of every frame command,
+// title, repaint request and clipboard text. Widgets are clicked by label
+// through the toolkit's own mouse input.
+#pragma once
+
+#include <imgui.h>
+
+#include <cfloat>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/gui_context.h"
+#include "app/item_probe.h"
+#include "app/settings_app.h"
+
+namespace marivelle_settings::app {
+
+class WindowHost final : public Frame, public Clock {
+ public:
+  explicit WindowHost(const std::string& config_path, TrayService* tray = nullptr) : gui_(true) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.ClipboardUserData = this;
+    io.SetClipboardTextFn = [](void* self, const char* text) {
+      static_cast<WindowHost*>(self)->clipboard = text;
+    };
+    io.GetClipboardTextFn = [](void* self) { return static_cast<WindowHost*>(self)->clipboard.c_str(); };
+    probe_items(true);
+    app = std::make_unique<SettingsApp>(Desktop{this, this, nullptr, tray, &out, &err}, config_path);
+  }
+
+  // Frame commands, as text.
+  void close() override { commands.push_back("close"); }
+  void cancel_close() override { commands.push_back("cancel-close"); }
+  void set_visible(bool visible) override { commands.push_back(visible ? "show" : "hide"); }
+  void set_minimized(bool minimized) override { commands.push_back(minimized ? "minimize" : "restore"); }
+  void focus() override { commands.push_back("focus"); }
+  void set_title(std::string_view title) override { commands.push_back("title " + std::string(title)); }
+  void request_screenshot() override { commands.push_back("screenshot"); }
+  void request_repaint(milliseconds after) override { repaints.push_back(after); }
+
+  TimePoint now() const override { return now_; }
+  void advance(milliseconds by) { now_ += by; }
+
+  // One frame; the records then hold what this frame did.
+  void frame(FrameInput input = {}) {
+    commands.clear();
+    repaints.clear();
+    clear_probed_items();
+    headless_frame(*app, input, DEFAULT_WIDTH, DEFAULT_HEIGHT, 1.0f / 60);
+  }
+
+  // The last frame's widget whose label (before any "##", or after it for a
+  // widget that draws its text itself) is `label`; of several, the one drawn
+  // last (a dialog's over the panels').
+  const ProbedItem* item(std::string_view label) const {
+    const ProbedItem* found = nullptr;
+    for (const ProbedItem& it : probed_items()) {
+      const std::string_view full = it.label;
+      const auto hash = full.find("##");
+      const std::string_view shown = full.substr(0, hash);
+      const std::string_view id = hash == std::string_view::npos ? std::string_view() : full.substr(hash + 2);
+      if (shown == label || id == label || full == label) found = &it;
+    }
+    return found;
+  }
+
+  // Draws a frame to find the widget, then presses and releases the left
+  // button on it: three frames. False when the frame drew no such widget.
+  bool click(std::string_view label) {
+    frame();
+    const ProbedItem* it = item(label);
+    if (!it) return false;
+    const ImVec2 at((it->x0 + it->x1) / 2, (it->y0 + it->y1) / 2);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = at;
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    return true;
+  }
+
+  bool has_command(std::string_view command) const {
+    for (const auto& c : commands) {
+      if (c == command) return true;
+    }
+    return false;
+  }
+
+  std::vector<std::string> commands;
+  std::vector<milliseconds> repaints;
+  std::string clipboard;
+  std::ostringstream out, err;
+
+ private:
+  GuiContext gui_;
+  TimePoint now_ = TimePoint(std::chrono::hours(1000));
+
+ public:
+  std::unique_ptr<SettingsApp> app;
+};
+
+}  // namespace marivelle_settings::app

@@ -1,0 +1,551 @@
+// The settings window's logic, driven whole in the headless host: frame order,
+// closing, the title mark, saving through the merge, outside changes, toasts,
+// screenshots, tray actions and the hook state.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "window_host.h"
+
+namespace marivelle_settings::app {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void spit(const fs::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+FrameInput closing() {
+  FrameInput input;
+  input.close_requested = true;
+  return input;
+}
+
+FrameInput saving(int presses) {
+  FrameInput input;
+  input.save_shortcuts = presses;
+  return input;
+}
+
+FrameInput with_shot(RgbaImage image) {
+  FrameInput input;
+  input.screenshot = std::move(image);
+  return input;
+}
+
+class FakeTray final : public TrayService {
+ public:
+  class Handle final : public TrayHandle {
+   public:
+    explicit Handle(FakeTray& tray) : tray_(tray) {}
+    bool running() const override { return true; }
+    void set_state(HookMode mode) override { tray_.states.push_back(mode); }
+
+   private:
+    FakeTray& tray_;
+  };
+
+  std::variant<std::unique_ptr<TrayHandle>, std::string> start(std::optional<HookMode>) override {
+    ++starts;
+    if (fail) return std::string("không có khay hệ thống");
+    return std::make_unique<Handle>(*this);
+  }
+  std::vector<TrayAction> take_actions() override { return std::exchange(queued, {}); }
+
+  std::vector<TrayAction> queued;
+  std::vector<HookMode> states;
+  int starts = 0;
+  bool fail = false;
+};
+
+// A scratch directory holding the configuration, with APPDATA pointing into it
+// so that the hook-state file and the show-ui marker are the test's own.
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "mvl-window-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    setenv("APPDATA", dir_.c_str(), 1);
+    fs::create_directories(dir_ / "Marivelle");
+  }
+  void TearDown() override {
+    unsetenv("APPDATA");
+    fs::remove_all(dir_);
+  }
+
+  std::string config() const { return (dir_ / "config.json").string(); }
+  fs::path marker() const { return dir_ / "Marivelle" / "show-ui"; }
+  fs::path hook_file() const { return dir_ / "Marivelle" / "hook-state.json"; }
+
+  // A host whose first frame has run with nothing but the window in it.
+  std::unique_ptr<WindowHost> open(TrayService* tray = nullptr) {
+    auto host = std::make_unique<WindowHost>(config(), tray);
+    if (!tray) host->app->tray_enabled = false;
+    host->frame();
+    return host;
+  }
+
+  // An edit as a control makes it: the value and its mark in the same frame.
+  static void edit_spell_check(SettingsApp& app) {
+    app.doc.draft.config.spell_check = !app.doc.draft.config.spell_check;
+    app.doc.draft.mark(config_document::FieldId::SpellCheck);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(WindowTest, HiddenStartMinimisesOnceThenTheMarkerShowsTheWindow) {
+  spit(marker(), "");
+  WindowHost host(config());
+  host.app->tray_enabled = false;
+  host.app->start_minimized = true;
+  host.frame();
+  EXPECT_EQ(host.commands, (std::vector<std::string>{"minimize", "restore", "show", "focus"}));
+  EXPECT_FALSE(fs::exists(marker()));
+  host.frame();
+  EXPECT_TRUE(host.commands.empty()) << "a clean window sends no title and no second minimise";
+}
+
+TEST_F(WindowTest, MarkerThatCannotBeDeletedBringsTheWindowForwardOnce) {
+  // A non-empty directory under the marker's name cannot be removed.
+  fs::create_directories(marker() / "stuck");
+  auto host = open();
+  EXPECT_TRUE(host->has_command("show"));
+  for (int i = 0; i < 3; ++i) {
+    host->frame();
+    EXPECT_FALSE(host->has_command("show"));
+  }
+  fs::remove_all(marker());
+  host->frame();
+  spit(marker(), "");
+  host->frame();
+  EXPECT_TRUE(host->has_command("show")) << "a new marker after the old one went away asks again";
+  EXPECT_FALSE(fs::exists(marker()));
+}
+
+TEST_F(WindowTest, TitleCarriesTheUnsavedMarkOnlyWhenItChanges) {
+  auto host = open();
+  edit_spell_check(*host->app);
+  host->frame();
+  EXPECT_EQ(host->commands, (std::vector<std::string>{"title Marivelle Settings *"}));
+  host->frame();
+  EXPECT_TRUE(host->commands.empty());
+  host->frame(saving(1));
+  host->frame();
+  EXPECT_EQ(host->commands, (std::vector<std::string>{"title Marivelle Settings"}));
+}
+
+TEST_F(WindowTest, NothingBecomesDirtyWithoutTheUser) {
+  // A profile whose input method is an empty text, and every tab drawn many times.
+  spit(config(), R"({"app_profiles":{"zed":{"input_method":"","charset":""}},"macros":{" Ko ":"không"}})");
+  auto host = open();
+  for (Tab tab : ALL_TABS) {
+    host->app->tab = tab;
+    for (int i = 0; i < 5; ++i) {
+      host->advance(300ms);
+      host->frame();
+      EXPECT_FALSE(host->app->doc.is_dirty()) << canonical_name(tab);
+      EXPECT_FALSE(host->has_command("title Marivelle Settings *"));
+    }
+  }
+}
+
+TEST_F(WindowTest, CloseWithoutChangesCloses) {
+  auto host = open();
+  host->frame(closing());
+  EXPECT_TRUE(host->commands.empty()) << "nothing refuses the close";
+}
+
+TEST_F(WindowTest, CloseWithUnsavedChangesAsksAndCancelKeepsEverything) {
+  auto host = open();
+  edit_spell_check(*host->app);
+  host->frame(closing());
+  EXPECT_TRUE(host->has_command("cancel-close"));
+  ASSERT_TRUE(host->app->confirm);
+  EXPECT_EQ(host->app->confirm->kind, Confirm::Kind::CloseWithoutSave);
+  host->frame();
+  ASSERT_TRUE(host->click("Huỷ"));
+  EXPECT_FALSE(host->app->confirm);
+  EXPECT_FALSE(host->app->quitting);
+  EXPECT_TRUE(host->app->doc.is_dirty());
+  EXPECT_FALSE(fs::exists(dir_ / "settings-ui.json"));
+}
+
+TEST_F(WindowTest, ConfirmedCloseWritesPreferencesAndClosesForGood) {
+  auto host = open();
+  edit_spell_check(*host->app);
+  host->frame(closing());
+  host->frame();
+  ASSERT_TRUE(host->click("Đóng không lưu"));
+  EXPECT_TRUE(host->app->quitting);
+  EXPECT_TRUE(fs::exists(dir_ / "settings-ui.json"));
+  host->frame(closing());
+  EXPECT_FALSE(host->has_command("cancel-close")) << "the close that follows passes";
+  EXPECT_FALSE(fs::exists(config())) << "nothing was saved";
+}
+
+TEST_F(WindowTest, CloseReplacesAnOpenConfirmation) {
+  auto host = open();
+  edit_spell_check(*host->app);
+  host->app->confirm = Confirm::import("a.json");
+  host->frame(closing());
+  EXPECT_EQ(host->app->confirm, Confirm::of(Confirm::Kind::CloseWithoutSave));
+}
+
+TEST_F(WindowTest, CloseHidesIntoARunningTrayButAsksFirstWhenDirty) {
+  FakeTray tray;
+  auto host = open(&tray);
+  ASSERT_TRUE(host->app->tray);
+  host->frame(closing());
+  EXPECT_EQ(host->commands, (std::vector<std::string>{"cancel-close", "hide"}));
+  edit_spell_check(*host->app);
+  host->frame(closing());
+  EXPECT_FALSE(host->has_command("hide"));
+  EXPECT_EQ(host->app->confirm, Confirm::of(Confirm::Kind::CloseWithoutSave));
+}
+
+TEST_F(WindowTest, TrayActionsShowTheWindowAndReloadThenQuit) {
+  FakeTray tray;
+  auto host = open(&tray);
+  spit(config(), R"({"w_as_u":true})");
+  tray.queued = {TrayAction::ReloadConfig, TrayAction::Quit};
+  host->frame();
+  EXPECT_EQ(host->commands,
+            (std::vector<std::string>{"restore", "show", "focus", "restore", "show", "focus", "close"}));
+  EXPECT_TRUE(host->app->quitting);
+  EXPECT_TRUE(host->app->doc.draft.config.w_as_u) << "the reload ran in the same frame";
+}
+
+TEST_F(WindowTest, TrayQuitWithUnsavedChangesAsks) {
+  FakeTray tray;
+  auto host = open(&tray);
+  edit_spell_check(*host->app);
+  tray.queued = {TrayAction::Quit};
+  host->frame();
+  EXPECT_EQ(host->app->confirm, Confirm::of(Confirm::Kind::Quit));
+  EXPECT_FALSE(host->app->quitting);
+}
+
+TEST_F(WindowTest, TrayThatFailsToStartIsTriedOnce) {
+  FakeTray tray;
+  tray.fail = true;
+  auto host = open(&tray);
+  host->frame();
+  EXPECT_EQ(tray.starts, 1);
+  EXPECT_EQ(host->app->tray_error, "không có khay hệ thống");
+  EXPECT_FALSE(host->app->tray);
+}
+
+TEST_F(WindowTest, HookStateSetsTheTrayAndToastsLaterChanges) {
+  FakeTray tray;
+  spit(hook_file(), R"({"pid":1,"mode":"english","input":"en_us","updated_ms":0})");
+  auto host = open(&tray);
+  host->advance(200ms);
+  host->frame();
+  EXPECT_EQ(tray.states, std::vector<HookMode>{HookMode::English});
+  EXPECT_FALSE(host->app->toast_state) << "the first reading shows no toast";
+  spit(hook_file(), R"(["1","vietnamese","en_us",0])");
+  host->advance(200ms);
+  host->frame();
+  EXPECT_TRUE(host->app->hook_seen == false) << "a bad file only clears the fresh flag";
+  spit(hook_file(), R"([1,"vietnamese","en_us",0])");
+  host->advance(100ms);
+  host->frame();
+  EXPECT_EQ(tray.states.size(), 1u) << "no poll within 200 ms";
+  host->advance(100ms);
+  host->frame();
+  EXPECT_EQ(tray.states.back(), HookMode::Vietnamese);
+  ASSERT_TRUE(host->app->toast_state);
+  EXPECT_EQ(host->app->toast_state->first, "Marivelle · Tiếng Việt — Alt+, để chuyển sang English");
+}
+
+TEST_F(WindowTest, SaveMergesIntoWhatASecondWriterWrote) {
+  spit(config(), R"({"macros":{"a":"1"}})");
+  auto host = open();
+  edit_spell_check(*host->app);
+  // Another program rewrites the file meanwhile.
+  spit(config(), R"({"macros":{"a":"1","b":"2"},"w_as_u":true,"extra":7})");
+  host->frame(saving(2));
+  const auto saved = nlohmann::json::parse(slurp(config()));
+  EXPECT_EQ(saved["spell_check"], false);
+  EXPECT_EQ(saved["w_as_u"], true);
+  EXPECT_EQ(saved["macros"], (nlohmann::json{{"a", "1"}, {"b", "2"}}));
+  EXPECT_EQ(saved["extra"], 7);
+  EXPECT_FALSE(host->app->doc.is_dirty());
+  ASSERT_TRUE(host->app->info);
+  EXPECT_EQ(host->app->info->rfind("Đã lưu " + config() + " (", 0), 0u);
+  EXPECT_NE(host->app->info->find(" · backup: "), std::string::npos);
+  ASSERT_TRUE(host->app->toast_state);
+  EXPECT_EQ(host->app->toast_state->first, "Đã lưu cấu hình");
+  EXPECT_EQ(host->app->doc.draft.config.macros.count("b"), 1u) << "the window shows the merged file";
+  EXPECT_TRUE(std::count(host->repaints.begin(), host->repaints.end(), 0ms))
+      << "a frame at once after the save";
+}
+
+TEST_F(WindowTest, SaveConflictWritesNothingAndRaisesTheBanner) {
+  spit(config(), R"({"input_method":"telex"})");
+  auto host = open();
+  host->app->doc.draft.config.input_method = "vni";
+  host->app->doc.draft.mark(config_document::FieldId::InputMethod);
+  spit(config(), R"({"input_method":"viqr"})");
+  const std::string before = slurp(config());
+  host->frame(saving(1));
+  EXPECT_EQ(slurp(config()), before);
+  const config_document::Error conflict(config_document::Error::Conflict{{"input_method"}});
+  EXPECT_EQ(host->app->notice, "Không lưu được: " + conflict.display());
+  EXPECT_TRUE(host->app->changed_on_disk);
+  host->frame();
+  host->frame();  // the top panel grows to its new banners
+  EXPECT_TRUE(host->item("Bỏ qua"));
+  EXPECT_TRUE(host->item("Đóng"));
+}
+
+struct SaveRefusal {
+  const char* name;
+  const char* file;  // configuration at start, none for a corrupt one
+  bool bad_macro_row;
+  const char* notice;
+};
+
+const SaveRefusal SAVE_REFUSALS[] = {
+    {"read_only", "[]", false, "Đang ở chế độ chỉ đọc; chưa thể lưu."},
+    {"error_issue", "{}", true, "Còn lỗi cấu hình; sửa trước khi lưu."},
+};
+
+class SaveRefusalTest : public WindowTest, public testing::WithParamInterface<SaveRefusal> {};
+
+TEST_P(SaveRefusalTest, LeavesTheFileAlone) {
+  spit(config(), GetParam().file);
+  auto host = open();
+  edit_spell_check(*host->app);
+  if (GetParam().bad_macro_row) host->app->macro_rows.push_back({"", "x"});
+  host->frame(saving(1));
+  EXPECT_EQ(host->app->notice, GetParam().notice);
+  EXPECT_EQ(slurp(config()), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SaveRefusalTest, testing::ValuesIn(SAVE_REFUSALS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, NothingToSaveShowsAToastAndWritesNothing) {
+  spit(config(), "{}");
+  auto host = open();
+  host->frame(saving(1));
+  ASSERT_TRUE(host->app->toast_state);
+  EXPECT_EQ(host->app->toast_state->first, "Không có thay đổi để lưu");
+  EXPECT_EQ(slurp(config()), "{}");
+  EXPECT_FALSE(host->app->info);
+}
+
+TEST_F(WindowTest, SaveButtonFollowsTheFileAndTheIssues) {
+  auto host = open();
+  EXPECT_TRUE(host->app->save_enabled()) << "a missing file can be written with no edits";
+  ASSERT_TRUE(host->click("Lưu"));
+  EXPECT_TRUE(fs::exists(config()));
+  host->frame();
+  EXPECT_FALSE(host->app->save_enabled());
+  edit_spell_check(*host->app);
+  host->app->macro_rows.push_back({"  ", "x"});
+  host->frame();
+  EXPECT_FALSE(host->app->save_enabled()) << "an error issue disables Save";
+}
+
+TEST_F(WindowTest, ReadOnlyStartCanTakeTheDefaultsAndReplaceTheFile) {
+  spit(config(), "[]");
+  auto host = open();
+  ASSERT_TRUE(host->app->read_only);
+  ASSERT_TRUE(host->app->load_notice);
+  EXPECT_NE(host->app->load_notice->find("\nĐang hiển thị giá trị mặc định; chưa ghi đè file."),
+            std::string::npos);
+  EXPECT_NE(host->app->load_notice->find(" (đã sao lưu: "), std::string::npos);
+  host->frame();
+  ASSERT_TRUE(host->click("Dùng mặc định và cho phép lưu"));
+  EXPECT_FALSE(host->app->read_only);
+  EXPECT_FALSE(host->app->load_notice);
+  EXPECT_EQ(slurp(config()), "[]") << "nothing is written before a save";
+  host->frame(saving(1));
+  EXPECT_TRUE(nlohmann::json::parse(slurp(config())).is_object());
+}
+
+TEST_F(WindowTest, OutsideChangesAreNoticedByFingerprintOnceASecond) {
+  spit(config(), R"({"w_as_u":false})");
+  auto host = open();
+  EXPECT_TRUE(std::count(host->repaints.begin(), host->repaints.end(), 1000ms)) << "poll not due: come back";
+  spit(config(), R"({"w_as_u":false})");
+  host->advance(1000ms);
+  host->frame();
+  EXPECT_FALSE(host->app->changed_on_disk) << "same bytes";
+  EXPECT_FALSE(std::count(host->repaints.begin(), host->repaints.end(), 1000ms))
+      << "the polling frame asks none";
+  spit(config(), R"({"w_as_u":true})");
+  host->advance(999ms);
+  host->frame();
+  EXPECT_FALSE(host->app->changed_on_disk) << "not yet a second";
+  host->advance(1ms);
+  host->frame();
+  EXPECT_TRUE(host->app->changed_on_disk);
+  EXPECT_TRUE(std::count(host->repaints.begin(), host->repaints.end(), 250ms));
+  host->frame();
+  ASSERT_TRUE(host->click("Bỏ qua"));
+  EXPECT_FALSE(host->app->changed_on_disk);
+  host->advance(1000ms);
+  host->frame();
+  EXPECT_TRUE(host->app->changed_on_disk) << "dismissing does not settle a difference";
+  host->frame();
+  ASSERT_TRUE(host->click("Tải lại"));
+  EXPECT_FALSE(host->app->changed_on_disk);
+  EXPECT_TRUE(host->app->doc.draft.config.w_as_u);
+  EXPECT_EQ(host->app->toast_state->first, "Đã tải lại cấu hình");
+}
+
+TEST_F(WindowTest, ReloadWithUnsavedChangesAsksFirst) {
+  auto host = open();
+  edit_spell_check(*host->app);
+  host->frame();
+  ASSERT_TRUE(host->click("Tải lại"));
+  EXPECT_EQ(host->app->confirm, Confirm::of(Confirm::Kind::Reload));
+  host->frame();
+  ASSERT_TRUE(host->click("Tải lại"));
+  EXPECT_FALSE(host->app->doc.is_dirty());
+}
+
+TEST_F(WindowTest, ToastExpiresAfterFourSecondsOnTheClock) {
+  auto host = open();
+  host->app->toast("Đã kiểm tra cấu hình");
+  host->frame();
+  host->frame();
+  EXPECT_TRUE(std::count(host->repaints.begin(), host->repaints.end(), 250ms));
+  host->advance(4000ms);
+  host->frame();
+  EXPECT_TRUE(host->app->toast_state) << "shown for four whole seconds";
+  host->advance(1ms);
+  host->frame();
+  EXPECT_FALSE(host->app->toast_state);
+  EXPECT_FALSE(std::count(host->repaints.begin(), host->repaints.end(), 250ms));
+}
+
+TEST_F(WindowTest, TabButtonsSwitchAndRememberTheTab) {
+  auto host = open();
+  ASSERT_TRUE(host->click("🔧  Nâng cao"));
+  EXPECT_EQ(host->app->tab, Tab::Advanced);
+  const auto prefs = nlohmann::json::parse(slurp(dir_ / "settings-ui.json"));
+  EXPECT_EQ(prefs["last_tab"], "advanced");
+  EXPECT_EQ(prefs["tray"], false);
+  WindowHost again(config());
+  EXPECT_EQ(again.app->tab, Tab::Advanced);
+}
+
+TEST_F(WindowTest, PreferencesInPlaceOfAFifoNeitherBlockNorStay) {
+  ASSERT_EQ(mkfifo((dir_ / "settings-ui.json").c_str(), 0600), 0);
+  auto host = open();
+  ASSERT_TRUE(host->click("📋  Macro"));
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "settings-ui.json"));
+  EXPECT_EQ(nlohmann::json::parse(slurp(dir_ / "settings-ui.json"))["last_tab"], "macros");
+}
+
+TEST_F(WindowTest, ThemeButtonSwitchesAndIsRemembered) {
+  auto host = open();
+  ASSERT_TRUE(host->app->dark);
+  ASSERT_TRUE(host->click("Giao diện sáng"));
+  EXPECT_FALSE(host->app->dark);
+  EXPECT_EQ(nlohmann::json::parse(slurp(dir_ / "settings-ui.json"))["theme"], "light");
+  host->frame();
+  EXPECT_TRUE(host->item("Giao diện tối"));
+}
+
+// Screenshot plans, with the image handed in as the native frame would.
+class ScreenshotTest : public WindowTest {
+ protected:
+  static RgbaImage image(std::uint32_t w, std::uint32_t h) {
+    return {w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, 200)};
+  }
+  // Runs frames until the plan asks for a picture; returns how many it took.
+  static int frames_until_request(WindowHost& host) {
+    for (int i = 1; i < 50; ++i) {
+      host.frame();
+      if (host.has_command("screenshot")) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(ScreenshotTest, PlanSwitchesTabsWaitsAndWritesEachShot) {
+  auto host = std::make_unique<WindowHost>(config());
+  host->app->tray_enabled = false;
+  host->app->tab = Tab::Typing;
+  host->app->screenshots = screenshot::Plan::all((dir_ / "shots").string());
+  EXPECT_EQ(frames_until_request(*host), 10) << "one frame to switch tab, eight to wait";
+  EXPECT_EQ(host->app->tab, Tab::Overview);
+  host->frame(with_shot(image(4, 3)));
+  EXPECT_EQ(host->app->tab, Tab::Typing) << "the next tab in the same frame";
+  EXPECT_EQ(frames_until_request(*host), 5);
+  for (int shot = 1; shot < 6; ++shot) {
+    host->frame(with_shot(image(4, 3)));
+    if (shot < 5) frames_until_request(*host);
+  }
+  EXPECT_TRUE(host->has_command("close")) << "closed in the frame that wrote the last shot";
+  EXPECT_TRUE(host->app->quitting);
+  EXPECT_EQ(host->app->shots_written, 6u);
+  EXPECT_FALSE(host->app->shots_failed);
+  EXPECT_EQ(
+      host->out.str().rfind("Đã chụp " + (dir_ / "shots" / "overview.png").string() + " (tab overview)\n", 0),
+      0u);
+  for (Tab tab : ALL_TABS)
+    EXPECT_TRUE(fs::exists(dir_ / "shots" / (std::string(canonical_name(tab)) + ".png")));
+  EXPECT_FALSE(fs::exists(dir_ / "settings-ui.json")) << "the plan's tab changes write no preferences";
+}
+
+TEST_F(ScreenshotTest, FailedShotsAreReportedCountedOutAndMarked) {
+  spit(dir_ / "file", "");
+  auto host = std::make_unique<WindowHost>(config());
+  host->app->tray_enabled = false;
+  host->app->screenshots =
+      screenshot::Plan::single(Tab::Overview, (dir_ / "file" / "sub" / "x.png").string());
+  frames_until_request(*host);
+  host->frame(with_shot(image(4, 3)));
+  EXPECT_EQ(host->err.str().rfind(
+                "marivelle-settings: không tạo được " + (dir_ / "file" / "sub").string() + ": ", 0),
+            0u);
+  EXPECT_TRUE(host->has_command("close"));
+  EXPECT_EQ(host->app->shots_written, 0u);
+  EXPECT_TRUE(host->app->shots_failed);
+}
+
+TEST_F(ScreenshotTest, EmptyImageIsAPngError) {
+  auto host = std::make_unique<WindowHost>(config());
+  host->app->screenshots = screenshot::Plan::single(Tab::Overview, (dir_ / "x.png").string());
+  frames_until_request(*host);
+  host->frame(with_shot(image(0, 0)));
+  EXPECT_EQ(host->err.str().rfind("marivelle-settings: không ghi được PNG ", 0), 0u);
+  EXPECT_FALSE(fs::exists(dir_ / "x.png")) << "no broken file is left";
+  EXPECT_TRUE(host->app->shots_failed);
+}
+
+TEST_F(ScreenshotTest, NoImageWithinTenSecondsEndsThePlan) {
+  auto host = std::make_unique<WindowHost>(config());
+  host->app->screenshots = screenshot::Plan::all((dir_ / "shots").string());
+  frames_until_request(*host);
+  host->advance(10000ms);
+  host->frame();
+  EXPECT_FALSE(host->has_command("close")) << "ten seconds are not more than ten";
+  host->advance(1ms);
+  host->frame();
+  EXPECT_TRUE(host->has_command("close"));
+  EXPECT_EQ(host->err.str(), "marivelle-settings: compositor không trả ảnh chụp sau 10 giây\n");
+  EXPECT_TRUE(host->app->shots_failed);
+  EXPECT_FALSE(host->app->screenshots);
+}
+
+}  // namespace
+}  // namespace marivelle_settings::app

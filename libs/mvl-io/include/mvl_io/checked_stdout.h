@@ -1,0 +1,31 @@
+// Standard output that remembers whether anything written to it was lost.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string_view>
+
+namespace mvl_io {
+
+// While it lives, std::cout writes to descriptor 1 through a buffer that keeps
+// the error of the first failed write (a full disk, /dev/full, a closed pipe),
+// so that a program can end with status 1 instead of claiming success. After
+// a failure the rest of the output is dropped.
+class CheckedStdout {
+ public:
+  CheckedStdout();
+  ~CheckedStdout();
+  CheckedStdout(const CheckedStdout&) = delete;
+  CheckedStdout& operator=(const CheckedStdout&) = delete;
+
+  // Flushes std::cout. True when everything reached descriptor 1; otherwise
+  // reports the loss with report_lost_output and returns false.
+  bool finish(std::string_view program);
+
+ private:
+  class Buffer;
+  std::unique_ptr<Buffer> buffer_;
+  std::streambuf* previous_;
+};
+
+}  // namespace mvl_io

@@ -1,0 +1,36 @@
+#include "mvl_io/fd_write.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace mvl_io {
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = 0;  // no system error: the caller reports "failed to write whole buffer"
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void report_lost_output(std::string_view program, int error) {
+  if (error == EPIPE) return;
+  std::string line(program);
+  line += ": không ghi được kết quả (";
+  line += error == 0 ? "failed to write whole buffer" : std::strerror(error);
+  line += ")\n";
+  (void)write_all(STDERR_FILENO, line);
+}
+
+}  // namespace mvl_io

@@ -1,0 +1,97 @@
+#include "mvl_io/checked_stdout.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace mvl_io {
+namespace {
+
+struct ChildRun {
+  int status = -1;
+  std::string err;
+};
+
+// Writes `bytes` through CheckedStdout in a child whose standard output is
+// `out_fd` and returns its exit status (0 when finish() says all went well)
+// and what it wrote to standard error. With `no_room`, writing to a file fails
+// as on a full disk (the file-size limit is 0).
+ChildRun run_child(int out_fd, std::size_t bytes, bool no_room = false) {
+  int err_pipe[2];
+  if (::pipe(err_pipe) != 0) std::abort();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (no_room) {
+      const rlimit none{0, 0};
+      ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ::dup2(out_fd, STDOUT_FILENO);
+    ::dup2(err_pipe[1], STDERR_FILENO);
+    bool ok;
+    {
+      CheckedStdout out;
+      std::cout << std::string(bytes, 'x') << '\n';
+      ok = out.finish("prog");
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  ::close(err_pipe[1]);
+  ChildRun run;
+  char buf[256];
+  for (ssize_t n; (n = ::read(err_pipe[0], buf, sizeof buf)) > 0;)
+    run.err.append(buf, static_cast<std::size_t>(n));
+  ::close(err_pipe[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(CheckedStdout, ReportsLostOutput) {
+  char path[] = "/tmp/mvl-io-out-XXXXXX";
+  int file = ::mkstemp(path);
+  ASSERT_GE(file, 0);
+  ::unlink(path);
+  // Lost at the final flush, and lost while the buffer fills.
+  for (std::size_t bytes : {std::size_t{1}, std::size_t{1} << 20}) {
+    ChildRun run = run_child(file, bytes, true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "prog: không ghi được kết quả (File too large)\n");
+  }
+  ::close(file);
+}
+
+TEST(CheckedStdout, ClosedPipeFailsWithoutMessage) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ::close(p[0]);
+  ChildRun run = run_child(p[1], 10);
+  ::close(p[1]);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(CheckedStdout, PassesOutputThrough) {
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ChildRun run = run_child(p[1], 3);
+  ::close(p[1]);
+  char buf[16];
+  ssize_t n = ::read(p[0], buf, sizeof buf);
+  ::close(p[0]);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "xxx\n");
+}
+
+}  // namespace
+}  // namespace mvl_io
