@@ -1,5 +1,5 @@
 // How the built-in engine is made from its four word lists: at build time by
-// suggest_indexgen, which writes the result as constant data, and at run time
+// suggest_tablegen, which writes the result as constant data, and at run time
 // by build_default_engine, which tests compare with that data.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The key index of a suggestion engine, in a form that needs no relocation:
 // every text is an offset and a length into one block of bytes. An engine
-// keeps its index this way, and suggest_indexgen writes the built-in engine's
+// keeps its index this way, and suggest_tablegen writes the built-in engine's
 // as constant data, so that a process answers without building anything.
 #pragma once
 
@@ -54,7 +54,7 @@ struct Index {
 namespace mvl_suggest::generated {
 
 // The index of the engine built from the four built-in word lists
-// (build_default_engine), as suggest_indexgen wrote it at build time.
+// (build_default_engine), as suggest_tablegen wrote it at build time.
 extern const detail::Index BUILT_IN;
 
 }  // namespace mvl_suggest::generated

@@ -1,10 +1,11 @@
-// The index made at build time and the engine that reads it.
+// The tables made at build time and the engine that reads them.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "index_p.h"
+#include "latin_p.h"
 #include "mvl_suggest/default_engine.h"
 #include "mvl_suggest/suggestion_engine.h"
 
@@ -31,6 +32,22 @@ TEST(BuiltInIndexTest, IsWhatTheRunTimeBuilderMakes) {
     ASSERT_EQ(got.priority[i], want.priority[i]) << i << ": " << want.word_of(want.priority[i]);
   }
   EXPECT_EQ(default_engine::ENGINE->index().words.data(), got.words.data());
+}
+
+TEST(BuiltInIndexTest, LatinTableIsWhatTheNormaliserGives) {
+  const LatinTable built = build_latin_table();
+  for (std::size_t i = 0; i < built.size(); ++i) ASSERT_EQ(generated::LATIN[i], built[i]) << i;
+  // Samples: a letter with two marks, one with a stroke, one whose stroke
+  // is not a mark, and a mark.
+  auto entry = [](char32_t c) -> const Stripped& {
+    if (c >= EXTENDED_FIRST) return generated::LATIN[LATIN_SIZE - (EXTENDED_END - c)];
+    if (c >= MARKS_FIRST) return generated::LATIN[(LATIN_END - LATIN_FIRST) + (c - MARKS_FIRST)];
+    return generated::LATIN[c - LATIN_FIRST];
+  };
+  EXPECT_EQ(entry(U'ệ'), (Stripped{{U'e'}, 1}));
+  EXPECT_EQ(entry(U'đ'), (Stripped{{U'd'}, 1}));
+  EXPECT_EQ(entry(U'ø'), (Stripped{{U'ø'}, 1}));
+  EXPECT_EQ(entry(0x301), (Stripped{{}, 0}));
 }
 
 // An engine over an index it does not own finds words through the keys
