@@ -188,10 +188,13 @@ std::vector<std::string> typo_fallback(const Index& index, std::string_view key,
     std::string_view word;
   };
   std::vector<Candidate> candidates;
+  std::u32string k;
   for (const IndexPriority& entry : index.priority) {
     const std::size_t gap = n > entry.key_chars ? n - entry.key_chars : entry.key_chars - n;
     if (gap > max_distance) continue;
-    const std::u32string k = unicode::decode_utf8(index.key_of(entry));
+    const std::string_view key_text = index.key_of(entry);
+    k.clear();
+    for (std::size_t pos = 0; pos < key_text.size();) k.push_back(unicode::decode_next(key_text, pos));
     const std::size_t d = osa_with_bound(p, k, max_distance);
     if (d == 0 || d > max_distance) continue;
     const int first_differs = !k.empty() && p.front() == k.front() ? 0 : 1;
