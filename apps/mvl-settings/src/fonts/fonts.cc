@@ -56,7 +56,7 @@ constexpr const char* DEJAVU_PATHS[] = {"/usr/share/fonts/truetype/dejavu/DejaVu
 constexpr const char* EMOJI_PATHS[] = {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
                                        "/usr/share/fonts/noto/NotoColorEmoji.ttf"};
 
-std::array<ImFont*, 5> installed{};
+std::array<ImFont*, 6> installed{};
 
 std::string read_first(const char* const* paths, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
@@ -197,15 +197,19 @@ void install() {
   installed[static_cast<int>(Style::Section)] = add_proportional(SECTION_SIZE);
   installed[static_cast<int>(Style::Heading)] = add_proportional(HEADING_SIZE);
 
-  ImFontConfig mono_cfg;
-  mono_cfg.SizePixels = MONOSPACE_SIZE;
-  ImFont* mono = atlas->AddFontDefault(&mono_cfg);
-  ImFontConfig mono_merge;
-  mono_merge.MergeMode = true;
-  mono_merge.FontDataOwnedByAtlas = false;
-  atlas->AddFontFromMemoryTTF(const_cast<char*>(main.data()), static_cast<int>(main.size()), MONOSPACE_SIZE,
-                              &mono_merge, TEXT_RANGES);
-  installed[static_cast<int>(Style::Monospace)] = mono;
+  auto add_monospace = [&](float size) {
+    ImFontConfig mono_cfg;
+    mono_cfg.SizePixels = size;
+    ImFont* mono = atlas->AddFontDefault(&mono_cfg);
+    ImFontConfig mono_merge;
+    mono_merge.MergeMode = true;
+    mono_merge.FontDataOwnedByAtlas = false;
+    atlas->AddFontFromMemoryTTF(const_cast<char*>(main.data()), static_cast<int>(main.size()), size,
+                                &mono_merge, TEXT_RANGES);
+    return mono;
+  };
+  installed[static_cast<int>(Style::Monospace)] = add_monospace(MONOSPACE_SIZE);
+  installed[static_cast<int>(Style::MonospaceLarge)] = add_monospace(theme::MONOSPACE_LARGE_SIZE);
 
   // Colour emoji as custom glyphs of the proportional fonts, a little taller than the text.
   struct Pending {
