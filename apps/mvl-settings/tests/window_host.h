@@ -50,7 +50,7 @@ class WindowHost final : public Frame, public Clock {
     commands.clear();
     repaints.clear();
     clear_probed_items();
-    headless_frame(*app, input, DEFAULT_WIDTH, DEFAULT_HEIGHT, 1.0f / 60);
+    headless_frame(*app, input, DEFAULT_WIDTH, height, 1.0f / 60);
   }
 
   // The last frame's widget whose label (before any "##", or after it for a
@@ -85,6 +85,15 @@ class WindowHost final : public Frame, public Clock {
     return true;
   }
 
+  // Clicks the text field and types `text` into it through the toolkit's
+  // character input, one more frame; false when there is no such field.
+  bool type(std::string_view field, std::string_view text) {
+    if (!click(field)) return false;
+    ImGui::GetIO().AddInputCharactersUTF8(std::string(text).c_str());
+    frame();
+    return true;
+  }
+
   bool has_command(std::string_view command) const {
     for (const auto& c : commands) {
       if (c == command) return true;
@@ -92,6 +101,8 @@ class WindowHost final : public Frame, public Clock {
     return false;
   }
 
+  // The window's height; a taller window shows a long tab without scrolling.
+  float height = DEFAULT_HEIGHT;
   std::vector<std::string> commands;
   std::vector<milliseconds> repaints;
   std::string clipboard;

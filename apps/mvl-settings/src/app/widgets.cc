@@ -172,23 +172,14 @@ bool combo_optional_string(std::string_view id, std::optional<std::string>& valu
       }
     }
   }
-  bool picked = false;
   if (begin_combo(id, shown, width)) {
-    if (ImGui::Selectable("Kế thừa", working.empty())) {
-      working.clear();
-      picked = true;
-    }
+    if (ImGui::Selectable("Kế thừa", working.empty())) working.clear();
     for (const auto& [option, text] : options) {
-      if (ImGui::Selectable(std::string(text).c_str(), working == option)) {
-        working = option;
-        picked = true;
-      }
+      if (ImGui::Selectable(std::string(text).c_str(), working == option)) working = option;
     }
     ImGui::EndCombo();
   }
-  // Only a pick changes the value: a stored empty text stays as it is until
-  // the user chooses, so that drawing never edits the document.
-  if (!picked) return false;
+  // An empty text means unset: a stored empty value becomes unset at once.
   std::optional<std::string> after;
   if (!working.empty()) after = std::move(working);
   if (after == value) return false;

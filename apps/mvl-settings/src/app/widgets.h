@@ -59,7 +59,8 @@ bool tri_bool(std::string_view id, std::optional<bool>& value, float width = CHO
 using Option = std::pair<std::string_view, std::string_view>;
 // A choice of an optional text among `options`, with "Kế thừa" first for the
 // unset value. A value outside the options is shown as it is and kept until
-// the user picks an entry. True when the user picked another value.
+// the user picks an entry; an empty text is taken for unset. True when the
+// value changed.
 bool combo_optional_string(std::string_view id, std::optional<std::string>& value,
                            std::span<const Option> options, float width = CHOICE_WIDTH);
 
