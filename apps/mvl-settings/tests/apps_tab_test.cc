@@ -3,7 +3,6 @@
 // remembered states, and the preview over the draft.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -21,17 +20,6 @@ using nlohmann::json;
 
 class AppsTabTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mvl-apps-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    setenv("APPDATA", dir_.c_str(), 1);
-    fs::create_directories(dir_ / "Marivelle");
-  }
-  void TearDown() override {
-    unsetenv("APPDATA");
-    fs::remove_all(dir_);
-  }
-
   // The window on the Apps tab over a configuration file holding `config`,
   // with a fixed list of running applications.
   WindowHost& open(const json& config = json::object(), std::vector<platform::RunningApp> running = {}) {
@@ -68,9 +56,9 @@ class AppsTabTest : public testing::Test {
 
   const config_document::ConfigDocument& doc() const { return host_->app->doc; }
   bool marked(FieldId id) const { return doc().draft.dirty.count(id) > 0; }
-  fs::path path() const { return dir_ / "config.json"; }
+  fs::path path() const { return scratch_.dir() / "config.json"; }
 
-  fs::path dir_;
+  ScratchAppdata scratch_{"mvl-apps"};
   std::unique_ptr<WindowHost> host_;
 };
 

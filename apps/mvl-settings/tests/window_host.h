@@ -6,7 +6,10 @@
 
 #include <imgui.h>
 
+#include <stdlib.h>
+
 #include <cfloat>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,6 +21,30 @@
 #include "app/settings_app.h"
 
 namespace marivelle_settings::app {
+
+// A scratch directory for one test, with APPDATA pointing at it so that the
+// window's state files (hook state, show-ui marker, preferences) are the
+// test's own. Removed with everything in it at the end.
+class ScratchAppdata {
+ public:
+  explicit ScratchAppdata(std::string_view prefix) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    dir_ = mkdtemp(pattern.data());
+    setenv("APPDATA", dir_.c_str(), 1);
+    std::filesystem::create_directories(dir_ / "Marivelle");
+  }
+  ~ScratchAppdata() {
+    unsetenv("APPDATA");
+    std::filesystem::remove_all(dir_);
+  }
+  ScratchAppdata(const ScratchAppdata&) = delete;
+  ScratchAppdata& operator=(const ScratchAppdata&) = delete;
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
 
 class WindowHost final : public Frame, public Clock {
  public:
