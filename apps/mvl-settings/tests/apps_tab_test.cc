@@ -281,5 +281,31 @@ TEST_F(AppsTabTest, PreviewRunsOnTheDraftAsTheSelectedApp) {
   EXPECT_EQ(host.app->preview.output, "Vie65t") << "its built-in profile turns Vietnamese off";
 }
 
+TEST_F(AppsTabTest, PreviewPanelRunsTheTypedKeysInTheChosenMode) {
+  auto& host = open();
+  host.panel = [](SettingsApp& app) { app.preview_panel(); };
+  host.app->preview_input.clear();
+  ASSERT_TRUE(host.type("preview_input", "xin chaof|Vieejt"));
+  ASSERT_TRUE(host.click("preview_mode"));
+  ASSERT_TRUE(host.click("Replace"));
+  EXPECT_EQ(host.app->preview.output, "Tiếng Việt") << "typing and choosing do not run it";
+  ASSERT_TRUE(host.click("Chạy thử"));
+
+  mvl_engine::Harness engine(mvl_engine::OutputMode::Replace, doc().draft.effective_config(doc().presets),
+                             host.app->selected_app.value_or(""), "");
+  engine.type_keys({"x", "i", "n", " ", "c", "h", "a", "o", "f", "Enter", "V", "i", "e", "e", "j", "t"});
+  EXPECT_EQ(host.app->preview.output, engine.text());
+  EXPECT_EQ(host.app->preview.output, "xin chào\nViệt");
+  EXPECT_EQ(host.app->preview.trace.size(), 16u);
+  EXPECT_NE(host.item("Action trace"), nullptr);
+
+  host.app->preview_input = "a<";
+  ASSERT_TRUE(host.click("Chạy thử"));
+  EXPECT_EQ(host.app->preview.output, "");
+  EXPECT_EQ(host.app->preview.trace.size(), 2u);
+  host.frame();
+  EXPECT_EQ(host.item("Action trace"), nullptr) << "no result frame for an empty output";
+}
+
 }  // namespace
 }  // namespace marivelle_settings::app

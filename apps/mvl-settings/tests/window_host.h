@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -77,7 +78,20 @@ class WindowHost final : public Frame, public Clock {
     commands.clear();
     repaints.clear();
     clear_probed_items();
-    headless_frame(*app, input, DEFAULT_WIDTH, height, 1.0f / 60);
+    if (!panel) {
+      headless_frame(*app, input, DEFAULT_WIDTH, height, 1.0f / 60);
+      return;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(DEFAULT_WIDTH, height);
+    io.DeltaTime = 1.0f / 60;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration);
+    panel(*app);
+    ImGui::End();
+    ImGui::Render();
   }
 
   // The last frame's widget whose label (before any "##", or after it for a
@@ -128,6 +142,9 @@ class WindowHost final : public Frame, public Clock {
     return false;
   }
 
+  // When set, a frame draws only this part of the window, alone in a plain
+  // toolkit window, instead of the whole window.
+  std::function<void(SettingsApp&)> panel;
   // The window's height; a taller window shows a long tab without scrolling.
   float height = DEFAULT_HEIGHT;
   std::vector<std::string> commands;
