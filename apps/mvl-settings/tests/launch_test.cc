@@ -85,7 +85,9 @@ TEST_P(LaunchTest, AppliesTheCommandLine) {
     const Args args = parsed(c.argv);
     auto plan = screenshot_plan(args);
     ASSERT_EQ(plan ? plan->shots.size() : 0u, c.shots);
-    if (plan) { EXPECT_EQ(plan->shots.front().first, c.first_shot); }
+    if (plan) {
+      EXPECT_EQ(plan->shots.front().first, c.first_shot);
+    }
     apply_launch_options(*host.app, args, std::move(plan));
     EXPECT_EQ(host.app->tab, c.tab);
     EXPECT_EQ(host.app->tray_enabled, c.tray);
