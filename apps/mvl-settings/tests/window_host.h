@@ -6,7 +6,11 @@
 
 #include <imgui.h>
 
+#include <stdlib.h>
+
 #include <cfloat>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,6 +22,30 @@
 #include "app/settings_app.h"
 
 namespace marivelle_settings::app {
+
+// A scratch directory for one test, with APPDATA pointing at it so that the
+// window's state files (hook state, show-ui marker, preferences) are the
+// test's own. Removed with everything in it at the end.
+class ScratchAppdata {
+ public:
+  explicit ScratchAppdata(std::string_view prefix) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    dir_ = mkdtemp(pattern.data());
+    setenv("APPDATA", dir_.c_str(), 1);
+    std::filesystem::create_directories(dir_ / "Marivelle");
+  }
+  ~ScratchAppdata() {
+    unsetenv("APPDATA");
+    std::filesystem::remove_all(dir_);
+  }
+  ScratchAppdata(const ScratchAppdata&) = delete;
+  ScratchAppdata& operator=(const ScratchAppdata&) = delete;
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
 
 class WindowHost final : public Frame, public Clock {
  public:
@@ -50,7 +78,20 @@ class WindowHost final : public Frame, public Clock {
     commands.clear();
     repaints.clear();
     clear_probed_items();
-    headless_frame(*app, input, DEFAULT_WIDTH, DEFAULT_HEIGHT, 1.0f / 60);
+    if (!panel) {
+      headless_frame(*app, input, DEFAULT_WIDTH, height, 1.0f / 60);
+      return;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(DEFAULT_WIDTH, height);
+    io.DeltaTime = 1.0f / 60;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration);
+    panel(*app);
+    ImGui::End();
+    ImGui::Render();
   }
 
   // The last frame's widget whose label (before any "##", or after it for a
@@ -85,6 +126,15 @@ class WindowHost final : public Frame, public Clock {
     return true;
   }
 
+  // Clicks the text field and types `text` into it through the toolkit's
+  // character input, one more frame; false when there is no such field.
+  bool type(std::string_view field, std::string_view text) {
+    if (!click(field)) return false;
+    ImGui::GetIO().AddInputCharactersUTF8(std::string(text).c_str());
+    frame();
+    return true;
+  }
+
   bool has_command(std::string_view command) const {
     for (const auto& c : commands) {
       if (c == command) return true;
@@ -92,6 +142,11 @@ class WindowHost final : public Frame, public Clock {
     return false;
   }
 
+  // When set, a frame draws only this part of the window, alone in a plain
+  // toolkit window, instead of the whole window.
+  std::function<void(SettingsApp&)> panel;
+  // The window's height; a taller window shows a long tab without scrolling.
+  float height = DEFAULT_HEIGHT;
   std::vector<std::string> commands;
   std::vector<milliseconds> repaints;
   std::string clipboard;

@@ -76,17 +76,6 @@ class FakeTray final : public TrayService {
 // so that the hook-state file and the show-ui marker are the test's own.
 class WindowTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mvl-window-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    setenv("APPDATA", dir_.c_str(), 1);
-    fs::create_directories(dir_ / "Marivelle");
-  }
-  void TearDown() override {
-    unsetenv("APPDATA");
-    fs::remove_all(dir_);
-  }
-
   std::string config() const { return (dir_ / "config.json").string(); }
   fs::path marker() const { return dir_ / "Marivelle" / "show-ui"; }
   fs::path hook_file() const { return dir_ / "Marivelle" / "hook-state.json"; }
@@ -105,7 +94,8 @@ class WindowTest : public testing::Test {
     app.doc.draft.mark(config_document::FieldId::SpellCheck);
   }
 
-  fs::path dir_;
+  ScratchAppdata scratch_{"mvl-window"};
+  const fs::path dir_ = scratch_.dir();
 };
 
 TEST_F(WindowTest, HiddenStartMinimisesOnceThenTheMarkerShowsTheWindow) {

@@ -198,6 +198,7 @@ bool is_white_space(char32_t c) { return in_ranges(WHITE_SPACE, c); }
 bool is_alphabetic(char32_t c) { return in_ranges(ALPHABETIC, c); }
 bool is_lowercase(char32_t c) { return in_ranges(LOWERCASE, c); }
 bool is_uppercase(char32_t c) { return in_ranges(UPPERCASE, c); }
+bool is_grapheme_extend(char32_t c) { return in_ranges(GRAPHEME_EXTEND, c); }
 
 Category category(char32_t c) {
   if (!is_scalar(c)) return c >= 0xD800 && c <= 0xDFFF ? Category::Cs : Category::Cn;

@@ -201,6 +201,21 @@ TEST(Properties, Categories) {
   EXPECT_TRUE(unicode::is_mark(U'\u0323'));
 }
 
+TEST(Properties, GraphemeExtend) {
+  const std::pair<char32_t, bool> cases[] = {
+      {U'\u0301', true},                          // Mn
+      {U'\u20DD', true},                          // Me
+      {U'\u09BE', true},                          // Mc, Other_Grapheme_Extend
+      {U'\u0903', false},                         // Mc that spaces
+      {U'\u200C', true},                          // ZWNJ
+      {U'\u200D', false},                         // ZWJ is its own class
+      {U'\U000E0061', true},                      // tag character
+      {U'a', false},         {U'\u1EA1', false},  // precomposed ạ
+  };
+  for (auto [c, expected] : cases)
+    EXPECT_EQ(unicode::is_grapheme_extend(c), expected) << std::hex << unsigned(c);
+}
+
 TEST(Trim, OnlyWhiteSpace) {
   EXPECT_EQ(unicode::trim(U"\u3000 an\u00A0\t"), U"an");
   EXPECT_EQ(unicode::trim(U"\u200Ban"), U"\u200Ban");

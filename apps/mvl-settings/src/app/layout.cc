@@ -223,9 +223,9 @@ void SettingsApp::central() {
       case Tab::Overview:
       case Tab::Typing:
       case Tab::Macros:
-      case Tab::Apps:
       case Tab::Advanced:
       case Tab::Diagnostics: placeholder(tab_heading(tab)); break;
+      case Tab::Apps: apps_tab(); break;
     }
     ImGui::EndChild();
   }

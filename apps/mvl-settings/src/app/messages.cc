@@ -47,15 +47,6 @@ std::string_view group_text(OptionGroup group) {
   return "Đưa các tùy chọn đầu ra, viết hoa, sửa từ và Unicode về mặc định.";
 }
 
-theme::Rgba severity_color(Severity severity) {
-  switch (severity) {
-    case Severity::Error: return theme::RED;
-    case Severity::Warning: return theme::AMBER;
-    case Severity::Info: break;
-  }
-  return theme::MUTED;
-}
-
 bool has_error(const std::vector<Issue>& issues) {
   return std::any_of(issues.begin(), issues.end(),
                      [](const Issue& i) { return i.severity == Severity::Error; });
@@ -122,6 +113,7 @@ void SettingsApp::confirmed(const Confirm& what) {
       doc.reset();
       macro_rows.clear();
       selected_app.reset();
+      editor.reset();
       sync_from_doc();
       pending = PendingAction::Save;
       break;
@@ -204,7 +196,7 @@ void SettingsApp::import_preview(const Confirm& what) {
     ui::space(4 - ImGui::GetStyle().ItemSpacing.y);
     ui::strong("Kiểm tra cấu hình nhập");
     for (std::size_t i = 0; i < listed.size() && i < MAX_ISSUES; ++i) {
-      ui::colored_wrapped("• " + listed[i]->message, severity_color(listed[i]->severity));
+      ui::colored_wrapped("• " + listed[i]->message, ui::severity_color(listed[i]->severity));
     }
     if (listed.size() > MAX_ISSUES)
       ui::small("… và " + std::to_string(listed.size() - MAX_ISSUES) + " cảnh báo nữa");

@@ -65,6 +65,7 @@ SettingsApp::SettingsApp(Desktop ports, std::string config_path) : desktop(ports
   if (prefs.last_tab) {
     if (auto remembered = tab_from_name(*prefs.last_tab)) tab = *remembered;
   }
+  run_preview();
 }
 
 void SettingsApp::persist_prefs() {
@@ -101,10 +102,9 @@ void SettingsApp::refresh_app_ids() {
     select_app(app_ids.front());
   } else {
     selected_app.reset();
+    editor.reset();
   }
 }
-
-void SettingsApp::select_app(const std::string& id) { selected_app = id; }
 
 void SettingsApp::toast(std::string text) { toast_state.emplace(std::move(text), now()); }
 

@@ -15,10 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_editor.h"
 #include "app/desktop.h"
 #include "app/tab.h"
 #include "hook_state/hook_state.h"
 #include "platform/platform.h"
+#include "preview/preview.h"
 #include "screenshot/screenshot.h"
 #include "ui_prefs/ui_prefs.h"
 
@@ -84,12 +86,23 @@ class SettingsApp {
   void sync_from_doc();
   void refresh_issues();
   void refresh_app_ids();
+  // Makes the id the selected application and builds its profile editor.
   void select_app(const std::string& id);
+  // Adds an id typed or picked by the user (normalised first) and selects it.
+  void add_app_id(std::string raw);
+  // Types the preview's key line into a fresh session over the draft, as the
+  // selected application.
+  void run_preview();
   // Shows a short message for 4 seconds.
   void toast(std::string text);
   // Reload when nothing is unsaved, else ask first.
   void request_reload();
   bool save_enabled() const;
+
+  // Tab bodies and the panels they share.
+  void apps_tab();
+  void preview_panel();
+  void issues_panel();
 
   // Document and edit state.
   ConfigDocument doc;
@@ -99,6 +112,7 @@ class SettingsApp {
   std::vector<MacroRow> macro_rows;
   std::vector<std::string> app_ids;
   std::optional<std::string> selected_app;
+  std::optional<AppEditor> editor;
   std::string app_search;
   std::string new_app_id;
   std::vector<platform::RunningApp> running;
@@ -110,6 +124,7 @@ class SettingsApp {
   // Typing preview.
   std::string preview_input = "Tieengs Vieejt";
   mvl_engine::OutputMode preview_output_mode = mvl_engine::OutputMode::Preedit;
+  preview::PreviewResult preview;
 
   // Messages.
   std::optional<std::string> notice;
@@ -175,6 +190,12 @@ class SettingsApp {
   void central();
   void banners();
   void import_preview(const Confirm& what);
+
+  // Parts of the Apps tab.
+  void editor_block();
+  void apply_editor(AppEditor working);
+  void effective_box();
+  void remembered_box();
 
   TimePoint now() const { return desktop.clock->now(); }
   Frame& frame() { return *desktop.frame; }

@@ -1,7 +1,9 @@
 #include "app/widgets.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <string>
 
 #include "fonts/fonts.h"
@@ -81,6 +83,133 @@ bool filled_button(std::string_view label, theme::Rgba fill, theme::Rgba text, b
   ImGui::PopStyleColor(5);
   ImGui::EndDisabled();
   return clicked && enabled;
+}
+
+theme::Rgba severity_color(config_document::Severity severity) {
+  switch (severity) {
+    case config_document::Severity::Error: return theme::RED;
+    case config_document::Severity::Warning: return theme::AMBER;
+    case config_document::Severity::Info: break;
+  }
+  return theme::MUTED;
+}
+
+void section(std::string_view title) {
+  const float gap = ImGui::GetStyle().ItemSpacing.y;
+  space(10 - gap);
+  ImGui::PushFont(fonts::get(fonts::Style::Section));
+  strong(title);
+  ImGui::PopFont();
+  space(2 - gap);
+}
+
+void small_wrapped(std::string_view s, theme::Rgba color) {
+  ImGui::PushFont(fonts::get(fonts::Style::Small));
+  colored_wrapped(s, color);
+  ImGui::PopFont();
+}
+
+void row_label(std::string_view s) {
+  ImGui::AlignTextToFramePadding();
+  text(s);
+}
+
+bool input_text(std::string_view id, std::string& text, std::string_view hint, float width) {
+  const std::string label = "##" + std::string(id);
+  const std::string hint_text(hint);
+  ImGui::SetNextItemWidth(width);
+  return ImGui::InputTextWithHint(
+      label.c_str(), hint_text.c_str(), text.data(), text.capacity() + 1, ImGuiInputTextFlags_CallbackResize,
+      [](ImGuiInputTextCallbackData* data) {
+        auto* str = static_cast<std::string*>(data->UserData);
+        if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+          str->resize(static_cast<std::size_t>(data->BufTextLen));
+          data->Buf = str->data();
+        }
+        return 0;
+      },
+      &text);
+}
+
+bool begin_combo(std::string_view id, std::string_view shown, float width) {
+  const std::string label = "##" + std::string(id);
+  const std::string preview(shown);
+  const ImGuiID item = ImGui::GetID(label.c_str());
+  ImGui::SetNextItemWidth(width);
+  const bool open = ImGui::BeginCombo(label.c_str(), preview.c_str());
+  // The toolkit names buttons and fields to its item hooks but not combo
+  // boxes; naming them here lets a test open one by its id.
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  IMGUI_TEST_ENGINE_ITEM_INFO(item, label.c_str(), 0);
+  (void)g;
+  return open;
+}
+
+bool tri_bool(std::string_view id, std::optional<bool>& value, float width) {
+  static constexpr std::pair<std::optional<bool>, std::string_view> ENTRIES[] = {
+      {std::nullopt, "Theo mặc định"}, {true, "Bật"}, {false, "Tắt"}};
+  const std::optional<bool> before = value;
+  const std::string_view shown = value ? (*value ? "Bật" : "Tắt") : "Theo mặc định";
+  if (begin_combo(id, shown, width)) {
+    for (const auto& [entry, text] : ENTRIES) {
+      if (ImGui::Selectable(std::string(text).c_str(), value == entry)) value = entry;
+    }
+    ImGui::EndCombo();
+  }
+  return value != before;
+}
+
+bool combo_optional_string(std::string_view id, std::optional<std::string>& value,
+                           std::span<const Option> options, float width) {
+  std::string working = value.value_or("");
+  std::string_view shown = "Kế thừa";
+  if (value) {
+    shown = *value;
+    for (const auto& [option, text] : options) {
+      if (option == *value) {
+        shown = text;
+        break;
+      }
+    }
+  }
+  if (begin_combo(id, shown, width)) {
+    if (ImGui::Selectable("Kế thừa", working.empty())) working.clear();
+    for (const auto& [option, text] : options) {
+      if (ImGui::Selectable(std::string(text).c_str(), working == option)) working = option;
+    }
+    ImGui::EndCombo();
+  }
+  // An empty text means unset: a stored empty value becomes unset at once.
+  std::optional<std::string> after;
+  if (!working.empty()) after = std::move(working);
+  if (after == value) return false;
+  value = std::move(after);
+  return true;
+}
+
+GroupBox::GroupBox(float min_width) : start_(ImGui::GetCursorScreenPos()), min_width_(min_width) {
+  // Full-width widgets inside (headers, wrapped text, lists) end at the margin.
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  work_right_ = window->WorkRect.Max.x;
+  content_right_ = window->ContentRegionRect.Max.x;
+  window->WorkRect.Max.x -= MARGIN;
+  window->ContentRegionRect.Max.x -= MARGIN;
+  ImGui::SetCursorScreenPos(ImVec2(start_.x + MARGIN, start_.y + MARGIN));
+  ImGui::BeginGroup();
+}
+
+GroupBox::~GroupBox() {
+  ImGui::EndGroup();
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  window->WorkRect.Max.x = work_right_;
+  window->ContentRegionRect.Max.x = content_right_;
+  const ImVec2 inner = ImGui::GetItemRectMax();
+  const ImVec2 end(std::max(inner.x + MARGIN, start_.x + min_width_), inner.y + MARGIN);
+  const theme::WidgetLook& look = theme::current().noninteractive;
+  ImGui::GetWindowDrawList()->AddRect(start_, end, look.bg_stroke.color.packed(), look.rounding, 0,
+                                      std::max(1.0f, look.bg_stroke.width));
+  ImGui::SetCursorScreenPos(start_);
+  ImGui::Dummy(ImVec2(end.x - start_.x, end.y - start_.y));
 }
 
 }  // namespace marivelle_settings::app::ui

@@ -1,7 +1,14 @@
 // Small drawing helpers over the toolkit, in the window's text styles.
 #pragma once
 
+#include <config_document/validate.h>
+#include <imgui.h>
+
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "theme/theme.h"
 
@@ -23,5 +30,55 @@ bool button(std::string_view label, bool enabled = true);
 float button_width(std::string_view label);
 // A button with its own fill and text colour.
 bool filled_button(std::string_view label, theme::Rgba fill, theme::Rgba text, bool enabled = true);
+
+// The colour of an issue line: red, amber or grey.
+theme::Rgba severity_color(config_document::Severity severity);
+
+// A section heading: space before it, the title larger and strong.
+void section(std::string_view title);
+// Small grey text wrapped at the right edge of the current region.
+void small_wrapped(std::string_view s, theme::Rgba color = theme::MUTED);
+// A plain label on the text line of the widgets beside it.
+void row_label(std::string_view s);
+
+// A one-line text field editing `text`, `width` wide, showing `hint` while
+// empty; true when the user changed the text in this frame.
+bool input_text(std::string_view id, std::string& text, std::string_view hint, float width);
+
+// A combo box of the given toolkit id (no label) showing `shown` while
+// closed; true while its list is open, then end it with ImGui::EndCombo.
+bool begin_combo(std::string_view id, std::string_view shown, float width);
+
+inline constexpr float CHOICE_WIDTH = 220;
+
+// A three-way choice of an optional flag: "Theo mặc định", "Bật", "Tắt".
+// True when the user picked another value.
+bool tri_bool(std::string_view id, std::optional<bool>& value, float width = CHOICE_WIDTH);
+
+// (value, text shown) of one entry of a choice list.
+using Option = std::pair<std::string_view, std::string_view>;
+// A choice of an optional text among `options`, with "Kế thừa" first for the
+// unset value. A value outside the options is shown as it is and kept until
+// the user picks an entry; an empty text is taken for unset. True when the
+// value changed.
+bool combo_optional_string(std::string_view id, std::optional<std::string>& value,
+                           std::span<const Option> options, float width = CHOICE_WIDTH);
+
+// A frame around what is drawn while it lives: 6 points of margin inside,
+// the outline and rounding of non-interactive widgets, no fill; at least
+// `min_width` wide. Widgets that fill the width stop at the inner margin.
+class GroupBox {
+ public:
+  explicit GroupBox(float min_width = 0);
+  ~GroupBox();
+  GroupBox(const GroupBox&) = delete;
+  GroupBox& operator=(const GroupBox&) = delete;
+  static constexpr float MARGIN = 6;
+
+ private:
+  ImVec2 start_;
+  float min_width_;
+  float work_right_ = 0, content_right_ = 0;
+};
 
 }  // namespace marivelle_settings::app::ui

@@ -56,7 +56,7 @@ constexpr const char* DEJAVU_PATHS[] = {"/usr/share/fonts/truetype/dejavu/DejaVu
 constexpr const char* EMOJI_PATHS[] = {"/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
                                        "/usr/share/fonts/noto/NotoColorEmoji.ttf"};
 
-std::array<ImFont*, 5> installed{};
+std::array<ImFont*, 6> installed{};
 
 std::string read_first(const char* const* paths, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
@@ -177,18 +177,20 @@ void install() {
   const std::string_view main = be_vietnam_pro();
   const std::vector<Source> emoji = load_emoji(first_existing(EMOJI_PATHS, std::size(EMOJI_PATHS)));
 
+  // Adds `data` to the font added last, for the glyphs that font lacks.
+  auto merge = [&](std::string_view data, float size) {
+    ImFontConfig cfg;
+    cfg.MergeMode = true;
+    cfg.FontDataOwnedByAtlas = false;
+    atlas->AddFontFromMemoryTTF(const_cast<char*>(data.data()), static_cast<int>(data.size()), size, &cfg,
+                                TEXT_RANGES);
+  };
   auto add_proportional = [&](float size) {
     ImFontConfig cfg;
     cfg.FontDataOwnedByAtlas = false;
     ImFont* font = atlas->AddFontFromMemoryTTF(const_cast<char*>(main.data()), static_cast<int>(main.size()),
                                                size, &cfg, TEXT_RANGES);
-    if (!dejavu.empty()) {
-      ImFontConfig merge;
-      merge.MergeMode = true;
-      merge.FontDataOwnedByAtlas = false;
-      atlas->AddFontFromMemoryTTF(const_cast<char*>(dejavu.data()), static_cast<int>(dejavu.size()), size,
-                                  &merge, TEXT_RANGES);
-    }
+    if (!dejavu.empty()) merge(dejavu, size);
     return font;
   };
   using theme::BODY_SIZE, theme::SMALL_SIZE, theme::SECTION_SIZE, theme::HEADING_SIZE, theme::MONOSPACE_SIZE;
@@ -197,15 +199,15 @@ void install() {
   installed[static_cast<int>(Style::Section)] = add_proportional(SECTION_SIZE);
   installed[static_cast<int>(Style::Heading)] = add_proportional(HEADING_SIZE);
 
-  ImFontConfig mono_cfg;
-  mono_cfg.SizePixels = MONOSPACE_SIZE;
-  ImFont* mono = atlas->AddFontDefault(&mono_cfg);
-  ImFontConfig mono_merge;
-  mono_merge.MergeMode = true;
-  mono_merge.FontDataOwnedByAtlas = false;
-  atlas->AddFontFromMemoryTTF(const_cast<char*>(main.data()), static_cast<int>(main.size()), MONOSPACE_SIZE,
-                              &mono_merge, TEXT_RANGES);
-  installed[static_cast<int>(Style::Monospace)] = mono;
+  auto add_monospace = [&](float size) {
+    ImFontConfig cfg;
+    cfg.SizePixels = size;
+    ImFont* mono = atlas->AddFontDefault(&cfg);
+    merge(main, size);
+    return mono;
+  };
+  installed[static_cast<int>(Style::Monospace)] = add_monospace(MONOSPACE_SIZE);
+  installed[static_cast<int>(Style::MonospaceLarge)] = add_monospace(theme::MONOSPACE_LARGE_SIZE);
 
   // Colour emoji as custom glyphs of the proportional fonts, a little taller than the text.
   struct Pending {

@@ -12,7 +12,7 @@ struct ImFont;
 
 namespace marivelle_settings::fonts {
 
-enum class Style : std::uint8_t { Small, Body, Section, Heading, Monospace };
+enum class Style : std::uint8_t { Small, Body, Section, Heading, Monospace, MonospaceLarge };
 
 // The embedded font file.
 std::string_view be_vietnam_pro();

@@ -69,7 +69,7 @@ inline const Palette& palette(bool dark) { return dark ? dark_palette() : light_
 
 // Text sizes in pixels.
 inline constexpr float SMALL_SIZE = 12, BODY_SIZE = 14, BUTTON_SIZE = 14, HEADING_SIZE = 20,
-                       SECTION_SIZE = 16, MONOSPACE_SIZE = 13;
+                       SECTION_SIZE = 16, MONOSPACE_SIZE = 13, MONOSPACE_LARGE_SIZE = 16;
 // Spacing in pixels.
 inline constexpr float ITEM_SPACING_X = 8, ITEM_SPACING_Y = 8, BUTTON_PADDING_X = 12, BUTTON_PADDING_Y = 6,
                        INTERACT_HEIGHT = 30, INDENT = 18;

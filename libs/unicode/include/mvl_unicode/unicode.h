@@ -105,6 +105,9 @@ bool is_white_space(char32_t c);
 bool is_alphabetic(char32_t c);
 bool is_lowercase(char32_t c);
 bool is_uppercase(char32_t c);
+// Characters that extend the grapheme before them: the nonspacing and
+// enclosing marks, a few spacing marks, ZWNJ and the emoji tag characters.
+bool is_grapheme_extend(char32_t c);
 // General category Nd, Nl or No.
 bool is_numeric(char32_t c);
 bool is_alphanumeric(char32_t c);
