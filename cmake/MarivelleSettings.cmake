@@ -32,15 +32,26 @@ endfunction()
 
 # A GoogleTest program registered with ctest, one test per case. The libraries
 # under test keep the build type's optimisation; the test code itself compiles
-# at -O1 (except in Debug), which takes far less time on its large case tables.
+# at MVL_TEST_OPTIMIZE (except in Debug), which takes far less time on its
+# large case tables. The sanitizer tree, built only to run tests, uses -O0.
+set(MVL_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of test code outside Debug builds")
+# One ctest test per GoogleTest case (a process each), or one per program: the
+# sanitizer tree runs whole programs, where starting a process per case would
+# cost more than the cases themselves.
+option(MVL_TEST_EACH_CASE "Register every GoogleTest case as its own ctest test" ON)
 function(mvl_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   mvl_warnings(${name})
-  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${MVL_TEST_OPTIMIZE}>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "MVL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(MVL_TEST_EACH_CASE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "MVL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "MVL_SOURCE_DIR=${PROJECT_SOURCE_DIR}" TIMEOUT 900)
+  endif()
 endfunction()
 include(GoogleTest)
 
