@@ -130,18 +130,42 @@ void update_tail_reach(MvlSession& s) {
   s.tail_reach = reach;
 }
 
+namespace {
+
+// The last `n` characters of `text` into `out`.
+void keep_end(std::u32string& out, std::u32string_view text, std::size_t n) {
+  if (text.size() > n) text.remove_prefix(text.size() - n);
+  out.assign(text);
+}
+
+}  // namespace
+
 void take_before(const MvlSession& s, Before& before, bool surrounding) {
-  if (s.tail_reach == 0) {
-    before.tail.clear();
-  } else {
-    std::u32string_view tail = s.session.committed_tail();
-    if (tail.size() > s.tail_reach) tail.remove_prefix(tail.size() - s.tail_reach);
-    before.tail.assign(tail);
-  }
   std::u32string_view shown = s.session.shown();
   before.shown_chars = shown.size();
   before.shown.assign(shown.substr(shown.size() - std::min(shown.size(), Before::SHOWN_KEPT)));
   before.surrounding = surrounding;
+  // Only what a deletion of this call can reach is copied, so that a key in
+  // the middle of a word costs the same as before.
+  if (!s.session.vietnamese()) {
+    // With Vietnamese off the only deletion is an expansion of the letters
+    // typed since the last break.
+    before.tail.assign(s.session.off_keys());
+  } else if (!shown.empty()) {
+    // Past the word only a macro whose abbreviation spans words deletes.
+    keep_end(before.tail, s.session.committed_tail(), s.tail_reach);
+  } else {
+    // Between words: Backspace takes back the last expansion as a whole, and
+    // a letter may take up the word before the caret.
+    std::u32string_view undo = s.session.undo_shown();
+    std::u32string_view tail = s.session.committed_tail();
+    std::size_t reach = std::max(s.tail_reach, Before::WORD_KEPT);
+    if (!undo.empty() && (undo.size() > reach || !tail.ends_with(undo))) {
+      before.tail.assign(undo);
+    } else {
+      keep_end(before.tail, tail, reach);
+    }
+  }
 }
 
 std::uint32_t deleted_units(const MvlSession& s, const Before& before, std::uint32_t chars) {
