@@ -130,16 +130,6 @@ void update_tail_reach(MvlSession& s) {
   s.tail_reach = reach;
 }
 
-namespace {
-
-// The last `n` characters of `text` into `out`.
-void keep_end(std::u32string& out, std::u32string_view text, std::size_t n) {
-  if (text.size() > n) text.remove_prefix(text.size() - n);
-  out.assign(text);
-}
-
-}  // namespace
-
 void take_before(const MvlSession& s, Before& before, bool surrounding) {
   std::u32string_view shown = s.session.shown();
   before.shown_chars = shown.size();
@@ -153,18 +143,14 @@ void take_before(const MvlSession& s, Before& before, bool surrounding) {
     before.tail.assign(s.session.off_keys());
   } else if (!shown.empty()) {
     // Past the word only a macro whose abbreviation spans words deletes.
-    keep_end(before.tail, s.session.committed_tail(), s.tail_reach);
-  } else {
-    // Between words: Backspace takes back the last expansion as a whole, and
-    // a letter may take up the word before the caret.
-    std::u32string_view undo = s.session.undo_shown();
     std::u32string_view tail = s.session.committed_tail();
-    std::size_t reach = std::max(s.tail_reach, Before::WORD_KEPT);
-    if (!undo.empty() && (undo.size() > reach || !tail.ends_with(undo))) {
-      before.tail.assign(undo);
-    } else {
-      keep_end(before.tail, tail, reach);
-    }
+    if (tail.size() > s.tail_reach) tail.remove_prefix(tail.size() - s.tail_reach);
+    before.tail.assign(tail);
+  } else {
+    // Between words only Backspace taking back the last expansion deletes
+    // text the session wrote itself. A word taken up from before the caret
+    // is measured on the surrounding text it was read from.
+    before.tail.assign(s.session.undo_shown());
   }
 }
 

@@ -87,9 +87,6 @@ mvl_engine::OutputMode output_mode_of(int mode);
 // further back counts one unit.
 struct Before {
   static constexpr std::size_t SHOWN_KEPT = 256;
-  // Between words, how much of the committed text is kept at least: more
-  // than a word taken up from before the caret can span.
-  static constexpr std::size_t WORD_KEPT = 32;
 
   // Before the word: the end of the committed text, the text an expansion
   // wrote while Backspace can take it back, or the letters typed with
