@@ -294,7 +294,7 @@ inline mvl_engine::OutputMode engine_mode(int mode) {
   return mode == MVL_OUTPUT_REPLACE ? mvl_engine::OutputMode::Replace : mvl_engine::OutputMode::Preedit;
 }
 
-inline std::optional<mvl_engine::KeyEvent> key_event(std::string_view name) {
+inline mvl_engine::KeyEvent key_event(std::string_view name) {
   return mvl_engine::KeyEvent{mvl_engine::Key::parse(name), false, false, false};
 }
 
@@ -583,7 +583,7 @@ class FrontEnd {
     ++out_.keys;
     report();
     MvlAction a = mvl_process_key(session_.s, name.c_str(), false, false, false);
-    mvl_engine::Action t = twin_.process_key(*key_event(name));
+    mvl_engine::Action t = twin_.process_key(key_event(name));
     if (same(a, t)) apply(a, t, name);
   }
 
@@ -621,3 +621,5 @@ inline Outcome simulate(const Workload& w, const HostModel& host) {
 }
 
 }  // namespace host_sim
+
+#undef HS_GRIN
