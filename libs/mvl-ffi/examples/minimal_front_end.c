@@ -162,6 +162,6 @@ int main(int argc, char** argv) {
   plan_and_apply(s, &field, &last, NULL);
   mvl_session_free(s);
 
-  printf("%s%s\n", field.text, field.preedit);
+  if (printf("%s%s\n", field.text, field.preedit) < 0 || fflush(stdout) != 0) return 1;
   return 0;
 }
