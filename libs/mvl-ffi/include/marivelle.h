@@ -5,6 +5,21 @@
  * A front end creates one session per input context, feeds it every key and
  * applies the MvlAction that each call returns.
  *
+ * Calling order (libs/mvl-ffi/examples/minimal_front_end.c shows all of it):
+ *
+ *  1. mvl_session_new once per input context; mvl_focus_changed whenever an
+ *     application gains focus, then mvl_set_field_kind for its field.
+ *  2. For each key: mvl_set_surrounding_text with the text before the caret
+ *     (NULL when the host cannot tell), mvl_process_key or mvl_process_char,
+ *     then apply the action, through mvl_plan_action, before the next call.
+ *  3. When a plan is refused: let the key through as typed, then call
+ *     mvl_flush (not mvl_reset) and apply the action it returns.
+ *  4. mvl_cursor_moved when the caret moves by other means; mvl_flush when
+ *     the word must end; mvl_session_free at the end.
+ *
+ * Apply every action returned, including those of the event calls: the
+ * session assumes that what it asked for stands in the field.
+ *
  * Conventions shared by every function:
  *
  *  - Text arguments are NUL-terminated UTF-8. Ill-formed byte sequences are
@@ -99,7 +114,8 @@ typedef struct MvlPlan {
   uint32_t cursor_utf16; /* preedit caret, UTF-16 units */
   uint32_t wait_ms;      /* wait between deleting and inserting */
   bool pass_key;         /* send the key itself after the edit */
-  const char* text;      /* preedit, commit or insert text; NULL for pass and refused */
+  const char* text;      /* preedit, commit or insert text; NULL when there is none
+                            (pass, refused, an empty preedit, a bare deletion) */
 } MvlPlan;
 
 MVL_STATIC_ASSERT(sizeof(bool) == 1, "bool is one byte");
@@ -132,6 +148,9 @@ MVL_STATIC_ASSERT(offsetof(MvlPlan, text) == 24, "MvlPlan.text");
  * gives the defaults. mode: MVL_OUTPUT_REPLACE (1), anything else preedit.
  * Returns NULL when config_json is not a valid configuration. The caller owns
  * the session and releases it with mvl_session_free.
+ * A config_json without "app_profiles" has no application profiles at all:
+ * the built-in ones (and their waits for browsers) are gone. Give
+ * "app_profiles": {} to keep them, or an object to add to and override them.
  */
 MVL_API MvlSession* mvl_session_new(const char* config_json, int mode) MVL_NOEXCEPT;
 
@@ -145,9 +164,12 @@ MVL_API void mvl_session_free(MvlSession* session) MVL_NOEXCEPT;
  * "Home", "End", "Delete", "PageUp", "PageDown", or a modifier ("Shift",
  * "Control", "Alt", "Meta", "Super", "Command", "Option", "CapsLock", "Fn");
  * matched exactly, case included; any other name ends the word and passes.
- * A replace deletion counts the UTF-16 units of the text the engine removes:
- * the word shown before the key, the text it committed earlier, else the
- * text given to mvl_set_surrounding_text.
+ * A replace deletion counts the UTF-16 units of exactly the text the engine
+ * removes, measured on what the session wrote itself: the word shown before
+ * the key, the words committed since the caret last moved, the expansion
+ * Backspace takes back, the letters typed with Vietnamese off. Only when it
+ * wrote nothing there is it measured on the text given to
+ * mvl_set_surrounding_text.
  * NULL key_name: the zero action, the session is not touched.
  * Returned text: in the session's action buffer.
  */
@@ -188,7 +210,9 @@ MVL_API MvlAction mvl_flush(MvlSession* session) MVL_NOEXCEPT;
 /* Drops the word in progress without any action; a preedit the front end
  * still shows is the front end's to clear. A word that stands in the field
  * (replace mode) stays there, and the session then forgets the text before it
- * too: Backspace reopens no earlier word. No buffer changes. */
+ * too: Backspace reopens no earlier word. No buffer changes.
+ * Not the call after a refused plan: there mvl_flush ends the word and gives
+ * the action (a preedit commit) that keeps the field and session in step. */
 MVL_API void mvl_reset(MvlSession* session) MVL_NOEXCEPT;
 
 /* The text before the caret, when the host offers it (optional; NULL clears
@@ -308,14 +332,32 @@ MVL_API const uint8_t* mvl_charset_encode_bytes(MvlSession* session, const char*
  * Returns false, writing nothing, for a NULL session, action or plan, or an
  * action kind above 3. A refused replacement is true with MVL_PLAN_REFUSED.
  * plan->text: in the session's plan buffer.
+ *
+ * Give as before_text only what the front end knows it put before the caret
+ * (or NULL): the host's text is then checked against it, and a caret moved
+ * behind the front end's back, a selection, a letter after the caret or a
+ * stale surrounding text makes the plan refused rather than delete the wrong
+ * characters. On MVL_PLAN_REFUSED let the key through as typed and call
+ * mvl_flush; the keys of that word stay as typed, nothing is lost.
+ *
+ * plan->wait_ms: wait this long after sending the deletion before sending
+ * the insertion, so that an application which takes deletions (as BackSpace
+ * events, say) later than text gets them in order. It comes from the focused
+ * application's profile (3 ms unless the profile sets "wait_ack") and
+ * protects only against an application no slower than its profile says;
+ * deletions that arrive later still, or that the application drops, lose or
+ * double characters.
  */
 MVL_API bool mvl_plan_action(MvlSession* session, const MvlAction* action, uint32_t field_kind,
                              const char* before_text, const char* surrounding_text, uint32_t caret,
                              uint32_t anchor, bool trusted, MvlPlan* plan) MVL_NOEXCEPT;
 
 /* Fallback modes of mvl_plan_action_with_fallback: when a replacement is
- * refused and nothing selected or no word character follows the caret,
- * plan it again as trusted. */
+ * refused, nothing is selected and no word character follows the caret,
+ * plan it again as trusted. A trusted plan deletes without checking the
+ * field, so modes 1 and 2 trade safety for transformation: a stale or
+ * missing surrounding text gets through and the wrong characters go.
+ * MVL_FALLBACK_NEVER is the safe choice. */
 #define MVL_FALLBACK_NEVER 0u
 #define MVL_FALLBACK_WITH_SURROUNDING 1u /* only when surrounding_text is given */
 #define MVL_FALLBACK_ALWAYS 2u

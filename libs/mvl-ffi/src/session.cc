@@ -131,17 +131,27 @@ void update_tail_reach(MvlSession& s) {
 }
 
 void take_before(const MvlSession& s, Before& before, bool surrounding) {
-  if (s.tail_reach == 0) {
-    before.tail.clear();
-  } else {
-    std::u32string_view tail = s.session.committed_tail();
-    if (tail.size() > s.tail_reach) tail.remove_prefix(tail.size() - s.tail_reach);
-    before.tail.assign(tail);
-  }
   std::u32string_view shown = s.session.shown();
   before.shown_chars = shown.size();
   before.shown.assign(shown.substr(shown.size() - std::min(shown.size(), Before::SHOWN_KEPT)));
   before.surrounding = surrounding;
+  // Only what a deletion of this call can reach is copied, so that a key in
+  // the middle of a word costs the same as before.
+  if (!s.session.vietnamese()) {
+    // With Vietnamese off the only deletion is an expansion of the letters
+    // typed since the last break.
+    before.tail.assign(s.session.off_keys());
+  } else if (!shown.empty()) {
+    // Past the word only a macro whose abbreviation spans words deletes.
+    std::u32string_view tail = s.session.committed_tail();
+    if (tail.size() > s.tail_reach) tail.remove_prefix(tail.size() - s.tail_reach);
+    before.tail.assign(tail);
+  } else {
+    // Between words only Backspace taking back the last expansion deletes
+    // text the session wrote itself. A word taken up from before the caret
+    // is measured on the surrounding text it was read from.
+    before.tail.assign(s.session.undo_shown());
+  }
 }
 
 std::uint32_t deleted_units(const MvlSession& s, const Before& before, std::uint32_t chars) {

@@ -77,7 +77,7 @@ class SharedPorts final : public mvl_engine::ConfigStore,
 mvl_engine::OutputMode output_mode_of(int mode);
 
 // What stood before the caret when a call began, as far as the session
-// knows: the text committed since the caret last moved, then the word shown.
+// knows: the text before the word (see take_before), then the word shown.
 // When both are empty, key calls fall back to the surrounding text.
 //
 // Of the word only its last SHOWN_KEPT characters are kept, so that a key
@@ -88,6 +88,9 @@ mvl_engine::OutputMode output_mode_of(int mode);
 struct Before {
   static constexpr std::size_t SHOWN_KEPT = 256;
 
+  // Before the word: the end of the committed text, the text an expansion
+  // wrote while Backspace can take it back, or the letters typed with
+  // Vietnamese off, whichever the call can delete.
   std::u32string tail;
   std::u32string shown;         // the end of the word as shown
   std::size_t shown_chars = 0;  // characters of the whole word as shown
@@ -151,7 +154,7 @@ void take_before(const MvlSession& s, Before& before, bool surrounding);
 
 // UTF-16 units of the last `chars` characters the engine deletes, measured on
 // `before`; characters beyond all known text count one unit each (they were
-// typed as keys).
+// typed as keys). Walks back only as far as the deletion reaches.
 std::uint32_t deleted_units(const MvlSession& s, const Before& before, std::uint32_t chars);
 
 // An engine action as an MvlAction: counts in UTF-16 units, the text (without

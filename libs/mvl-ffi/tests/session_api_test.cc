@@ -322,6 +322,51 @@ TEST(MacroTest, OffModeMacroDeletesTheTypedKeys) {
   EXPECT_EQ(f.text, "\xF0\x9F\x98\x80 kh\xC3\xB4ng ");
 }
 
+// A front end that reports the field's text before every key gets deletions
+// that remove exactly what the engine replaces, however far back they reach
+// and whatever lies outside the Basic Multilingual Plane.
+struct ReachCase {
+  const char* name;
+  const char* config;
+  bool vietnamese;
+  const char* keys;
+  const char* field;
+};
+
+#define MVL_PRAY "\xF0\x9F\x99\x8F"
+#define MVL_GRIN "\xF0\x9F\x98\x80"
+#define MVL_GRIN8 MVL_GRIN MVL_GRIN MVL_GRIN MVL_GRIN MVL_GRIN MVL_GRIN MVL_GRIN MVL_GRIN
+
+const ReachCase REACH[] = {
+    {"undo_long_expansion",
+     "{\"macros\":{\"tks\":\"" MVL_PRAY MVL_PRAY
+     " c\xE1\xBA\xA3m \xC6\xA1n b\xE1\xBA\xA1n nhi\xE1\xBB\x81u\"}}",
+     true, "tks <", "tks "},
+    {"undo_astral_expansion", "{\"macros\":{\"vui\":\"" MVL_GRIN8 "\"}}", true, "ok vui <", "ok vui "},
+    {"off_mode_after_astral_expansion",
+     "{\"macros\":{\"vui\":\"" MVL_GRIN8 "\",\"kg\":\"kilogram\"},\"macro_in_off_mode\":true}", false,
+     "vui kg ", MVL_GRIN8 " kilogram "},
+    {"off_mode_astral_letters",
+     "{\"macros\":{\"\xF0\x9D\x90\x80\xF0\x9D\x90\x81\":\"ab\",\"kg\":\"kilogram\"},\"macro_in_off_mode\":"
+     "true}",
+     false, "kg \xF0\x9D\x90\x80\xF0\x9D\x90\x81 ", "kilogram AB "},  // capitals: the expansion follows
+};
+
+class ReachTest : public testing::TestWithParam<ReachCase> {};
+
+TEST_P(ReachTest, DeletionRemovesExactlyTheReplacedText) {
+  Session s = make_session(GetParam().config);
+  ASSERT_NE(s, nullptr);
+  if (!GetParam().vietnamese) mvl_toggle_vietnamese(s.get());
+  ASSERT_EQ(mvl_is_enabled(s.get()), GetParam().vietnamese);
+  Field f;
+  f.type_reporting(s.get(), GetParam().keys);
+  EXPECT_EQ(f.text, GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Macros, ReachTest, testing::ValuesIn(REACH),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the guard
 
 TEST(GuardTest, FailureDropsTheWordAndKeepsTheRest) {

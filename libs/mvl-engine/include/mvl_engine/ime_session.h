@@ -76,6 +76,14 @@ class ImeSession {
   // The text committed since the caret last moved, as the engine keeps it;
   // the C interface measures deletions that reach into it.
   const std::u32string& committed_tail() const noexcept { return committed_tail_; }
+  // What the last expansion wrote, its separator included, while Backspace
+  // may still take it back; empty when there is nothing to take back.
+  std::u32string_view undo_shown() const noexcept {
+    return last_macro_ ? std::u32string_view(last_macro_->first) : std::u32string_view();
+  }
+  // The letters typed with Vietnamese off since the last break (at most 24):
+  // what an expansion in off mode deletes.
+  std::u32string_view off_keys() const noexcept { return off_keys_; }
 
  private:
   struct LastWord {
