@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "mvl_core/composer.h"
 #include "mvl_engine/action.h"
@@ -19,10 +18,22 @@
 
 namespace mvl_engine {
 
-// Kind of the focused field: 1, 2 and 3 turn the input method off for the
-// field; 4 disables macros and the w/bracket/quick-Telex options; every other
-// value is a normal field.
-using FieldKind = std::uint8_t;
+// Kind of the focused field, one byte as a front end reports it. Kinds 1 to 3
+// turn the input method off for the field; `Restricted` disables macros and
+// the w/bracket/quick-Telex options; every other value (0, 5 and any byte a
+// front end sends) is a normal field. The session keeps whatever byte it is
+// given.
+enum class FieldKind : std::uint8_t {
+  Normal = 0,
+  InputOff1 = 1,
+  InputOff2 = 2,
+  InputOff3 = 3,
+  Restricted = 4,
+};
+
+constexpr bool turns_input_off(FieldKind kind) {
+  return kind == FieldKind::InputOff1 || kind == FieldKind::InputOff2 || kind == FieldKind::InputOff3;
+}
 
 class ImeSession {
  public:
@@ -85,6 +96,43 @@ class ImeSession {
     bool raw;
   };
 
+  // A macro just expanded at a word end, for Backspace to take back: the
+  // text that now stands in the field and the keys that go back in its place.
+  struct MacroUndo {
+    std::u32string shown;
+    std::u32string restore;
+  };
+
+  // A word taken up from the field: its text as it stood there and how many
+  // of the word's keys rebuilt it.
+  struct EditWord {
+    std::u32string text;
+    std::size_t keys = 0;
+  };
+
+  // Letters and digits typed in off mode since the last other key, for a
+  // macro; only the first 24 are kept.
+  struct OffModeBuffer {
+    std::u32string keys;
+    // The run went past the letters that are kept.
+    bool overflow = false;
+    void reset() {
+      keys.clear();
+      overflow = false;
+    }
+  };
+
+  // Automatic capitalisation: a sentence end seen, and the next word's first
+  // letter to be made a capital.
+  struct Capitalisation {
+    bool next = false;
+    bool sentence_end = false;
+    void reset() {
+      next = false;
+      sentence_end = false;
+    }
+  };
+
   // Output and configuration helpers.
   const mvl_core::rules::InputMethodSpec& im() const { return *spec_; }
   void refresh_caches();
@@ -135,24 +183,20 @@ class ImeSession {
   std::u32string shown_;    // out(display_), kept with it
   std::string shown_utf8_;  // and in UTF-8
   std::u32string committed_tail_;
-  std::u32string off_keys_;
+  OffModeBuffer off_;
   AppProfile profile_;
   std::optional<LastWord> last_word_;
-  std::optional<std::pair<std::u32string, std::u32string>> last_macro_;
+  std::optional<MacroUndo> last_macro_;
   std::optional<mvl_core::transform::Composer> composer_;
-  std::optional<std::u32string> edit_word_;
-  std::size_t edit_word_keys_ = 0;
+  std::optional<EditWord> edit_word_;
   Ports ports_;
   OutputMode output_mode_;
   bool raw_ = false;
   bool key_cancelled_ = false;
-  bool capitalize_next_ = false;
-  bool sentence_end_ = false;
+  Capitalisation caps_;
   bool vietnamese_ = true;
   bool previous_word_allowed_ = true;
-  FieldKind field_kind_ = 0;
-  // A run of letters in off mode went past the 24 that are kept.
-  bool off_overflow_ = false;
+  FieldKind field_kind_ = FieldKind::Normal;
   // In a long word: how many neighbouring pairs of display_ do not type
   // themselves (see unplain_pairs()); none until counted.
   std::optional<std::size_t> unplain_pairs_;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "mvl_unicode/unicode.h"
 #include "mvl_core/transform.h"
+#include "text_p.h"
 
 namespace mvl_engine {
 
@@ -13,17 +15,17 @@ using mvl_core::rules::InputMethodSpec;
 using mvl_core::transform::Composer;
 using mvl_core::transform::TransformOptions;
 using mvl_core::transform::TransformResult;
+using session_text::is_ascii;
+using session_text::is_ascii_digit;
+using session_text::is_ascii_letter;
+using session_text::is_lower_letter;
+using session_text::is_upper_letter;
 
 namespace {
 
 constexpr std::size_t TAIL_LIMIT = 256;
 constexpr std::size_t MAX_TRANSFORMED_KEYS = 24;
 constexpr std::size_t OFF_KEYS_LIMIT = 24;
-
-bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool is_upper_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || unicode::is_uppercase(c); }
-bool is_lower_letter(char32_t c) { return (c >= U'a' && c <= U'z') || unicode::is_lowercase(c); }
 
 // At least one capital and no small letter; other characters do not count.
 bool all_caps(std::u32string_view text) {
@@ -33,10 +35,6 @@ bool all_caps(std::u32string_view text) {
     if (is_upper_letter(c)) upper = true;
   }
   return upper;
-}
-
-bool is_ascii(std::u32string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
 }
 
 // Characters after which a new word stays as typed (addresses, paths, ids).
@@ -128,7 +126,7 @@ void ImeSession::refresh_caches() {
   ToneStyle style = profile_.tone_style.value_or(config_.tone_style);
   o.tone_style = style == ToneStyle::Old ? vi_syllable::ToneStyle::Old : vi_syllable::ToneStyle::New;
   o.spell_check = profile_.spell_check.value_or(config_.spell_check);
-  bool restricted = field_kind_ == 4;
+  bool restricted = field_kind_ == FieldKind::Restricted;
   o.w_as_u = config_.w_as_u && !restricted;
   o.bracket_keys = config_.bracket_keys && !restricted;
   o.quick_telex = config_.quick_telex && !restricted;
@@ -274,7 +272,7 @@ std::optional<Action> ImeSession::shorten_long_word() {
   // A word of the field stays one. Its text is only read when the composer
   // restores raw keys, which no word this long reaches; backspace() sets it
   // anew on the way back below the limit.
-  if (edit_word_) edit_word_keys_ = keys_.size();
+  if (edit_word_) edit_word_->keys = keys_.size();
   return show_change(removed->size(), 0, std::nullopt);
 }
 
@@ -285,8 +283,7 @@ Action ImeSession::flush() {
   last_word_.reset();
   last_macro_.reset();
   committed_tail_.clear();
-  off_keys_.clear();
-  off_overflow_ = false;
+  off_.reset();
   if (output_mode_ == OutputMode::Preedit && !had_edit && !shown.empty()) {
     return Action::commit(std::move(shown), false);
   }
@@ -322,17 +319,16 @@ std::string ImeSession::display() const { return shown_utf8_; }
 std::string ImeSession::raw_string() const { return utf8(keys_); }
 
 ImeSession::Inspect ImeSession::inspect() const {
-  return Inspect{!keys_.empty(),        last_word_.has_value(), last_macro_.has_value(), capitalize_next_,
-                 sentence_end_,         previous_word_allowed_, edit_word_.has_value(),  raw_,
-                 utf8(committed_tail_), off_keys_.size()};
+  return Inspect{!keys_.empty(),        last_word_.has_value(), last_macro_.has_value(), caps_.next,
+                 caps_.sentence_end,    previous_word_allowed_, edit_word_.has_value(),  raw_,
+                 utf8(committed_tail_), off_.keys.size()};
 }
 
 // ---------------------------------------------------------------- events
 
 Action ImeSession::focus_changed(std::optional<std::string_view> app_id) {
   Action a = flush();
-  capitalize_next_ = false;
-  sentence_end_ = false;
+  caps_.reset();
   profile_ = resolve_profile(config_, app_id);
   std::string id = normalize_app_id(app_id);
   bool excluded = !id.empty() && std::any_of(config_.excluded_apps.begin(), config_.excluded_apps.end(),
@@ -387,8 +383,7 @@ Action ImeSession::set_field_kind(FieldKind kind) {
 }
 
 Action ImeSession::cursor_moved() {
-  capitalize_next_ = false;
-  sentence_end_ = false;
+  caps_.reset();
   previous_word_allowed_ = false;
   return flush();
 }
@@ -416,9 +411,8 @@ Action ImeSession::letter(char32_t c) {
   }
   char32_t key = c;
   if (keys_.empty()) {
-    if (capitalize_next_) key = unicode::to_upper_single(c);
-    capitalize_next_ = false;
-    sentence_end_ = false;
+    if (caps_.next) key = unicode::to_upper_single(c);
+    caps_.reset();
     bool adopted = config_.edit_previous_word && profile_.edit_previous_word.value_or(true) &&
                    previous_word_allowed_ && adopt_previous_word();
     if (!adopted) raw_ = !committed_tail_.empty() && is_raw_trigger(committed_tail_.back());
@@ -463,8 +457,7 @@ bool ImeSession::adopt_previous_word() {
   }
   keys_ = std::move(*keys);
   set_display(composed);
-  edit_word_ = std::move(composed);
-  edit_word_keys_ = keys_.size();
+  edit_word_ = EditWord{std::move(composed), keys_.size()};
   raw_ = false;
   return true;
 }
@@ -486,8 +479,8 @@ std::u32string ImeSession::compute(bool final) {
   if (r.restored_raw) {
     raw_ = true;
     if (edit_word_) {
-      std::size_t from = std::min(edit_word_keys_, keys_.size());
-      return *edit_word_ + keys_.substr(from);
+      std::size_t from = std::min(edit_word_->keys, keys_.size());
+      return edit_word_->text + keys_.substr(from);
     }
   }
   return std::move(r.text);
@@ -526,14 +519,13 @@ Action ImeSession::separator(char32_t c) {
     case U'.':
     case U'!':
     case U'?':
-    case U'\u2026': sentence_end_ = true; break;
+    case U'\u2026': caps_.sentence_end = true; break;
     default:
       if (unicode::is_white_space(c) || (c >= 0x09 && c <= 0x0D)) {
-        if (sentence_end_ || c == U'\r' || c == U'\n') capitalize_next_ = config_.auto_capitalize;
-        sentence_end_ = false;
+        if (caps_.sentence_end || c == U'\r' || c == U'\n') caps_.next = config_.auto_capitalize;
+        caps_.sentence_end = false;
       } else {
-        capitalize_next_ = false;
-        sentence_end_ = false;
+        caps_.reset();
       }
   }
   return a;
@@ -547,7 +539,7 @@ Action ImeSession::word_end(std::optional<char32_t> sep) {
     return Action::pass_through();
   }
   std::u32string final_text = compute(true);
-  bool macros = config_.macro_enabled && field_kind_ != 4 && !raw_;
+  bool macros = config_.macro_enabled && field_kind_ != FieldKind::Restricted && !raw_;
   if (macros && output_mode_ == OutputMode::Replace) {
     if (std::optional<Action> a = phrase_macro(final_text, sep)) return std::move(*a);
   }
@@ -555,7 +547,7 @@ Action ImeSession::word_end(std::optional<char32_t> sep) {
     std::optional<std::u32string> expansion = macro_of(display_);
     if (!expansion) expansion = macro_of(keys_);
     if (expansion) {
-      if (sep && config_.macro_undo) { last_macro_.emplace(out(*expansion) + *sep, keys_ + *sep); }
+      if (sep && config_.macro_undo) { last_macro_ = MacroUndo{out(*expansion) + *sep, keys_ + *sep}; }
       final_text = std::move(*expansion);
     }
   }
@@ -609,7 +601,7 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
 
   std::u32string shown = *expansion;
   if (sep) shown.push_back(*sep);
-  if (sep) last_macro_.emplace(shown, best->abbrev + *sep);
+  if (sep) last_macro_ = MacroUndo{shown, best->abbrev + *sep};
   committed_tail_.erase(committed_tail_.size() - committed_part);
   append_tail(shown);
   end_word();
@@ -649,9 +641,8 @@ Action ImeSession::finish(const std::u32string& final_text, std::optional<char32
 Action ImeSession::backspace() {
   if (keys_.empty()) {
     committed_tail_.clear();
-    off_keys_.clear();
-    off_overflow_ = false;
-    std::optional<std::pair<std::u32string, std::u32string>> macro;
+    off_.reset();
+    std::optional<MacroUndo> macro;
     macro.swap(last_macro_);
     if (macro && config_.macro_undo && output_mode_ == OutputMode::Replace) {
       const auto& [shown, restore] = *macro;
@@ -667,8 +658,7 @@ Action ImeSession::backspace() {
       set_display(std::move(word->display));
       raw_ = word->raw;
       if (output_mode_ == OutputMode::Preedit) {
-        edit_word_ = display_;
-        edit_word_keys_ = keys_.size();
+        edit_word_ = EditWord{display_, keys_.size()};
       } else {
         edit_word_.reset();
       }
@@ -724,25 +714,21 @@ Action ImeSession::backspace() {
 
 Action ImeSession::show_after_backspace(bool had_edit_word) {
   std::u32string text = compute(false);
-  if (had_edit_word) {
-    edit_word_ = text;
-    edit_word_keys_ = keys_.size();
-  }
+  if (had_edit_word) edit_word_ = EditWord{text, keys_.size()};
   return show(std::move(text), std::nullopt);
 }
 
 // ---------------------------------------------------------------- dispatch
 
 Action ImeSession::process_key(const KeyEvent& event) {
-  if (field_kind_ >= 1 && field_kind_ <= 3) return Action::pass_through();
+  if (turns_input_off(field_kind_)) return Action::pass_through();
   if (!vietnamese_) return off_mode_key(event);
   const Key key = event.key;
   const Key::Kind kind = key.kind();
   if (kind == Key::Kind::Modifier) return Action::pass_through();
   if (kind != Key::Kind::Backspace) last_macro_.reset();
   if (event.has_modifier() || key.is_navigation()) {
-    capitalize_next_ = false;
-    sentence_end_ = false;
+    caps_.reset();
     last_word_.reset();
     // The caret may have moved or the text changed: what was committed no
     // longer stands right before it.
@@ -758,8 +744,8 @@ Action ImeSession::process_key(const KeyEvent& event) {
     case Key::Kind::Enter: {
       Action a = word_end(std::nullopt);
       append_tail(U"\n");
-      capitalize_next_ = config_.auto_capitalize;
-      sentence_end_ = false;
+      caps_.next = config_.auto_capitalize;
+      caps_.sentence_end = false;
       return a;
     }
     case Key::Kind::Escape: return escape();
@@ -793,32 +779,29 @@ Action ImeSession::off_mode_key(const KeyEvent& event) {
   const Key key = event.key;
   const Key::Kind kind = key.kind();
   if (kind == Key::Kind::Modifier || key.is_navigation() || event.has_modifier()) {
-    off_keys_.clear();
-    off_overflow_ = false;
+    off_.reset();
     last_macro_.reset();
     return Action::pass_through();
   }
-  if (field_kind_ == 4 || !config_.macro_enabled || raw_ || !config_.macro_in_off_mode) {
-    off_keys_.clear();
-    off_overflow_ = false;
+  if (field_kind_ == FieldKind::Restricted || !config_.macro_enabled || raw_ || !config_.macro_in_off_mode) {
+    off_.reset();
     return Action::pass_through();
   }
   if (key.is_char() && (unicode::is_alphabetic(key.ch()) || is_ascii_digit(key.ch()))) {
-    if (off_keys_.size() < OFF_KEYS_LIMIT) {
-      off_keys_.push_back(key.ch());
+    if (off_.keys.size() < OFF_KEYS_LIMIT) {
+      off_.keys.push_back(key.ch());
     } else {
-      off_overflow_ = true;
+      off_.overflow = true;
     }
     return Action::pass_through();
   }
-  if (off_keys_.empty()) return Action::pass_through();
-  std::u32string typed;
-  typed.swap(off_keys_);
-  bool overflow = off_overflow_;
-  off_overflow_ = false;
+  if (off_.keys.empty()) return Action::pass_through();
+  OffModeBuffer run;
+  std::swap(run, off_);
   // Only the first 24 letters of a longer run were kept: expanding them would
   // delete the wrong characters.
-  if (overflow) return Action::pass_through();
+  if (run.overflow) return Action::pass_through();
+  const std::u32string& typed = run.keys;
   std::optional<std::u32string> expansion = macro_of(typed);
   if (!expansion || output_mode_ != OutputMode::Replace) return Action::pass_through();
   committed_tail_ += *expansion;
