@@ -132,6 +132,20 @@ TEST(SessionKeys, FieldKindChangeFlushesTheOpenWord) {
   EXPECT_EQ(h.text(), "việ");
 }
 
+// The composer is kept from word to word; a word typed after the options
+// changed must not be composed under the old ones.
+TEST(SessionKeys, WordAfterAFieldKindChangeUsesTheNewOptions) {
+  Config config = Config::defaults();
+  config.w_as_u = true;
+  Harness h(OutputMode::Replace, config, "", "");
+  test::type(h, "w ");
+  h.field.apply(h.session.set_field_kind(FieldKind::Restricted));
+  test::type(h, "w ");
+  h.field.apply(h.session.set_field_kind(FieldKind::Normal));
+  test::type(h, "w");
+  EXPECT_EQ(h.text(), "ư w ư");
+}
+
 TEST(SessionKeys, LongWordShowsKeysFromThe25th) {
   Harness h(OutputMode::Preedit, Config::defaults(), "", "");
   std::string keys(24, 'a');

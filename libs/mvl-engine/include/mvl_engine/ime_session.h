@@ -89,6 +89,27 @@ class ImeSession {
   const std::u32string& committed_tail() const noexcept { return committed_tail_; }
 
  private:
+  // An optional value that keeps its buffers while empty, so that setting it
+  // again allocates nothing.
+  template <class T>
+  class Kept {
+   public:
+    bool has_value() const noexcept { return has_; }
+    explicit operator bool() const noexcept { return has_; }
+    T& operator*() noexcept { return value_; }
+    T* operator->() noexcept { return &value_; }
+    // The value to fill in, every member of it: it holds what was kept before.
+    T& emplace() noexcept {
+      has_ = true;
+      return value_;
+    }
+    void reset() noexcept { has_ = false; }
+
+   private:
+    T value_{};
+    bool has_ = false;
+  };
+
   struct LastWord {
     std::u32string keys;
     std::u32string display;
@@ -138,8 +159,9 @@ class ImeSession {
   void refresh_caches();
   void refresh_macros();
   std::u32string out(std::u32string_view text) const;
-  void set_display(std::u32string text);
-  Action show(std::u32string text, std::optional<char32_t> typed);
+  void out_into(std::u32string_view text, std::u32string& dest) const;
+  void set_display(std::u32string_view text);
+  Action show(std::u32string_view text, std::optional<char32_t> typed);
   Action show_change(std::size_t deleted, std::size_t added, std::optional<char32_t> typed) const;
   Action flush();
   // Ends the word only: the last word, the committed text and the
@@ -158,14 +180,19 @@ class ImeSession {
   bool is_word_char(char32_t c) const;
   Action letter(char32_t c);
   bool adopt_previous_word();
-  std::u32string compute(bool final);
+  const std::u32string& compute(bool final);
+  bool composer_fits() const noexcept;
   void ensure_composer();
+  mvl_core::transform::Composer& composer_for(std::u32string_view keys);
+  void clear_composer();
 
   // Word end.
   Action separator(char32_t c);
   Action word_end(std::optional<char32_t> sep);
   std::optional<Action> phrase_macro(const std::u32string& final_text, std::optional<char32_t> sep);
   Action finish(const std::u32string& final_text, std::optional<char32_t> sep, bool from_word_end);
+  Action finish_action(const std::u32string& new_shown, std::optional<char32_t> sep,
+                       bool from_word_end) const;
   std::optional<std::u32string> macro_text(std::u32string_view typed, std::u32string_view abbrev) const;
   std::optional<std::u32string> macro_of(std::u32string_view text) const { return macro_text(text, text); }
   void append_tail(std::u32string_view text);
@@ -185,9 +212,16 @@ class ImeSession {
   std::u32string committed_tail_;
   OffModeBuffer off_;
   AppProfile profile_;
-  std::optional<LastWord> last_word_;
+  Kept<LastWord> last_word_;
   std::optional<MacroUndo> last_macro_;
+  // Kept from word to word for its buffers; see composer_fits().
   std::optional<mvl_core::transform::Composer> composer_;
+  // Scratch buffers of the key path, kept for their capacity: the composer's
+  // last result, a computed word text, and the other side of a comparison of
+  // shown texts.
+  mvl_core::transform::TransformResult result_;
+  std::u32string computed_;
+  std::u32string shown_scratch_;
   std::optional<EditWord> edit_word_;
   Ports ports_;
   OutputMode output_mode_;

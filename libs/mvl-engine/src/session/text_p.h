@@ -18,4 +18,12 @@ inline bool is_ascii(std::u32string_view text) {
   return std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
 }
 
+// Text that composition leaves as it is: every character is below the
+// combining marks or one of the precomposed Latin letters U+1E00..U+1EFF. None
+// of these combines with a character before it, so no pair of them composes.
+inline bool is_composed(std::u32string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char32_t c) { return c < 0x300 || (c >= 0x1E00 && c <= 0x1EFF); });
+}
+
 }  // namespace mvl_engine::session_text
