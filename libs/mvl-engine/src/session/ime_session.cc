@@ -438,8 +438,8 @@ Action ImeSession::letter(char32_t c) {
     if (!adopted) raw_ = !committed_tail_.empty() && is_raw_trigger(committed_tail_.back());
   }
   keys_.push_back(key);
-  if (composer_ && composer_fits() && composer_->keys().size() + 1 == keys_.size() &&
-      std::u32string_view(keys_).substr(0, keys_.size() - 1) == composer_->keys()) {
+  if (composer_ && composer_->keys().size() + 1 == keys_.size() &&
+      std::u32string_view(keys_).substr(0, keys_.size() - 1) == composer_->keys() && composer_fits()) {
     composer_->push(key);
   }
   if (keys_.size() > MAX_TRANSFORMED_KEYS) raw_ = true;
