@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   c.default_vietnamese = !(more & 0x20);
   OutputMode mode = (flags & 0x01) ? OutputMode::Replace : OutputMode::Preedit;
   Harness h(mode, c, "", "ban ");
-  if (flags & 0x40) h.session.set_field_kind(4);
+  if (flags & 0x40) h.session.set_field_kind(mvl_engine::FieldKind::Restricted);
 
   // Every Preedit action carries the whole word, so a preedit key costs the
   // length of the word: keep such runs to a number of keys a run can afford.

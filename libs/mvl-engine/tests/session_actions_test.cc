@@ -118,7 +118,7 @@ TEST(SessionKeys, FieldKindOffPassesEverythingAndKeepsTheWord) {
   test::type(h, "viee");
   EXPECT_EQ(h.session.display(), "viê");
   // Kind 2 is set through an event, which first commits the open word.
-  EXPECT_EQ(to_string(h.session.set_field_kind(2)), to_string(com("viê", false)));
+  EXPECT_EQ(to_string(h.session.set_field_kind(FieldKind::InputOff2)), to_string(com("viê", false)));
   for (Action a : test::type_all(h, "ab{Backspace}{Enter}s")) EXPECT_TRUE(a.is_pass_through());
   EXPECT_EQ(h.session.display(), "");
 }
@@ -126,10 +126,24 @@ TEST(SessionKeys, FieldKindOffPassesEverythingAndKeepsTheWord) {
 TEST(SessionKeys, FieldKindChangeFlushesTheOpenWord) {
   Harness h(OutputMode::Preedit, Config::defaults(), "", "");
   test::type(h, "vieej");
-  h.field.apply(h.session.set_field_kind(2));
+  h.field.apply(h.session.set_field_kind(FieldKind::InputOff2));
   EXPECT_TRUE(h.session.process_key(KeyEvent::character(U't')).is_pass_through());
-  EXPECT_EQ(to_string(h.session.set_field_kind(0)), "PassThrough");
+  EXPECT_EQ(to_string(h.session.set_field_kind(FieldKind::Normal)), "PassThrough");
   EXPECT_EQ(h.text(), "việ");
+}
+
+// The composer is kept from word to word; a word typed after the options
+// changed must not be composed under the old ones.
+TEST(SessionKeys, WordAfterAFieldKindChangeUsesTheNewOptions) {
+  Config config = Config::defaults();
+  config.w_as_u = true;
+  Harness h(OutputMode::Replace, config, "", "");
+  test::type(h, "w ");
+  h.field.apply(h.session.set_field_kind(FieldKind::Restricted));
+  test::type(h, "w ");
+  h.field.apply(h.session.set_field_kind(FieldKind::Normal));
+  test::type(h, "w");
+  EXPECT_EQ(h.text(), "ư w ư");
 }
 
 TEST(SessionKeys, LongWordShowsKeysFromThe25th) {

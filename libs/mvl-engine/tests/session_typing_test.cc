@@ -243,7 +243,7 @@ class Typing : public testing::TestWithParam<std::tuple<TypingCase, OutputMode>>
 TEST_P(Typing, FieldShowsExpectedText) {
   const auto& [c, mode] = GetParam();
   Harness h(mode, test::config_with(c.tweak), c.app, c.initial);
-  if (std::string_view(c.name) == "macro_field_kind_4") h.session.set_field_kind(4);
+  if (std::string_view(c.name) == "macro_field_kind_4") h.session.set_field_kind(FieldKind::Restricted);
   test::type(h, c.keys);
   EXPECT_EQ(h.text(), c.expected) << "keys: " << c.keys;
 }

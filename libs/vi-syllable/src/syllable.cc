@@ -14,9 +14,6 @@ namespace detail {
 
 namespace {
 
-constexpr std::array<std::u32string_view, 8> TWO_LETTER_ONSETS = {U"ng", U"nh", U"gh", U"kh",
-                                                                  U"ph", U"th", U"tr", U"ch"};
-
 bool is_single_onset(char32_t c) {
   switch (c) {
     case U'b':
@@ -39,21 +36,10 @@ bool is_single_onset(char32_t c) {
   }
 }
 
-std::size_t onset_length(std::u32string_view text) {
-  if (text.starts_with(U"gi") && text.size() >= 3 && is_vowel(text[2])) return 2;
-  if (text.starts_with(U"qu")) return 2;
-  if (text.starts_with(U"ngh")) return 3;
-  const std::u32string_view head = text.substr(0, 2);
-  if (std::find(TWO_LETTER_ONSETS.begin(), TWO_LETTER_ONSETS.end(), head) != TWO_LETTER_ONSETS.end())
-    return 2;
-  if (!text.empty() && is_single_onset(text[0])) return 1;
-  return 0;
-}
-
 }  // namespace
 
 SyllableView parse_view(std::u32string_view text) {
-  const std::size_t onset = onset_length(text);
+  const std::size_t onset = vi_syllable::onset_length(text);
   std::size_t end = onset;
   while (end < text.size() && is_vowel(text[end])) ++end;
   return {text.substr(0, onset), text.substr(onset, end - onset), text.substr(end)};
@@ -80,12 +66,25 @@ bool is_coda(std::u32string_view coda, bool allow_coda_k) {
 
 bool is_front_vowel(char32_t c) { return FRONT_VOWELS.find(c) != std::u32string_view::npos; }
 
+// k, gh and ngh come before front vowels only, c and ng never; g never
+// before e or ê; qu never before u or ư.
 bool onset_ok(std::u32string_view onset, char32_t f) {
-  if (onset == U"k" || onset == U"gh" || onset == U"ngh") return is_front_vowel(f);
-  if (onset == U"c" || onset == U"ng") return !is_front_vowel(f);
-  if (onset == U"g") return f != U'e' && f != U'ê';
-  if (onset == U"qu") return f != U'u' && f != U'ư';
-  return true;
+  switch (onset.size()) {
+    case 1:
+      switch (onset[0]) {
+        case U'k': return is_front_vowel(f);
+        case U'c': return !is_front_vowel(f);
+        case U'g': return f != U'e' && f != U'ê';
+        default: return true;
+      }
+    case 2:
+      if (onset == U"gh") return is_front_vowel(f);
+      if (onset == U"ng") return !is_front_vowel(f);
+      if (onset == U"qu") return f != U'u' && f != U'ư';
+      return true;
+    case 3: return onset == U"ngh" ? is_front_vowel(f) : true;
+    default: return true;
+  }
 }
 
 bool is_word_letter(char32_t c) { return (c >= U'a' && c <= U'z') || c == U'đ' || is_vowel(c); }
@@ -93,6 +92,29 @@ bool is_word_letter(char32_t c) { return (c >= U'a' && c <= U'z') || c == U'đ' 
 bool harsh_tone(std::uint8_t tone) { return tone >= 2 && tone <= 4; }
 
 }  // namespace
+
+// The onsets of more than one letter are gi (before a vowel), gh, kh, ng,
+// ngh, nh, ph, qu, th, tr and ch; q alone is none.
+std::size_t onset_length(std::u32string_view text) {
+  using detail::is_single_onset;
+  if (text.empty()) return 0;
+  const char32_t first = text[0];
+  const char32_t second = text.size() > 1 ? text[1] : 0;
+  switch (first) {
+    case U'g':
+      if (second == U'i' && text.size() >= 3 && is_vowel(text[2])) return 2;
+      return second == U'h' ? 2 : 1;
+    case U'q': return second == U'u' ? 2 : 0;
+    case U'n':
+      if (second == U'g') return text.size() >= 3 && text[2] == U'h' ? 3 : 2;
+      return second == U'h' ? 2 : 1;
+    case U'c':
+    case U'k':
+    case U'p': return second == U'h' ? 2 : 1;
+    case U't': return second == U'h' || second == U'r' ? 2 : 1;
+    default: return is_single_onset(first) ? 1 : 0;
+  }
+}
 
 Syllable parse(std::u32string_view text) {
   const detail::SyllableView v = detail::parse_view(text);

@@ -73,6 +73,25 @@ SyllableTables build_tables() {
 
 }  // namespace detail
 
+namespace {
+
+// A text of at most four characters below U+8000 as one number: its length,
+// then its characters at 15 bits each. Texts of the syllable tables are all
+// this short, so a look-up compares numbers instead of strings.
+constexpr std::uint64_t NOT_PACKED = ~std::uint64_t{0};
+
+std::uint64_t pack(std::u32string_view text) {
+  if (text.size() > 4) return NOT_PACKED;
+  std::uint64_t key = text.size();
+  for (char32_t c : text) {
+    if (c >= 0x8000) return NOT_PACKED;
+    key = (key << 15) | c;
+  }
+  return key;
+}
+
+}  // namespace
+
 TextSet::TextSet(std::initializer_list<std::u32string_view> texts) {
   for (std::u32string_view text : texts) insert(text);
 }
@@ -83,6 +102,10 @@ void TextSet::insert(std::u32string_view text) {
                                return a.size() != b.size() ? a.size() < b.size() : a < b;
                              });
   if (it == items_.end() || *it != text) items_.emplace(it, text);
+  if (const std::uint64_t key = pack(text); key != NOT_PACKED) {
+    auto at = std::lower_bound(packed_.begin(), packed_.end(), key);
+    if (at == packed_.end() || *at != key) packed_.insert(at, key);
+  }
 }
 
 void TextSet::insert_all(const TextSet& other) {
@@ -90,6 +113,9 @@ void TextSet::insert_all(const TextSet& other) {
 }
 
 bool TextSet::contains(std::u32string_view text) const {
+  if (const std::uint64_t key = pack(text); key != NOT_PACKED) {
+    return std::binary_search(packed_.begin(), packed_.end(), key);
+  }
   // Texts are at most a few characters: compare the length first.
   auto it = std::lower_bound(items_.begin(), items_.end(), text,
                              [](const std::u32string& a, std::u32string_view b) {

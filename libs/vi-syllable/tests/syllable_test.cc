@@ -38,6 +38,35 @@ INSTANTIATE_TEST_SUITE_P(Words, ParseTest, testing::ValuesIn(PARSE_CASES));
 
 TEST(Parse, ClusterEndOfNghieng) { EXPECT_EQ(parse(U"nghiêng").cluster_end(), 5u); }
 
+// Every text of up to three letters: the onset is the longest written onset
+// that begins it, gi only before a vowel.
+TEST(Parse, OnsetOfEveryShortText) {
+  const std::u32string_view letters = U"abcdđeêghiklmnopqrstuvxyâăôơư";
+  const std::u32string_view vowels = U"aăâeêioôơuưy";
+  const std::u32string_view onsets[] = {U"ngh", U"ng", U"nh", U"gh", U"kh", U"ph", U"th", U"tr", U"ch",
+                                        U"qu",  U"b",  U"c",  U"d",  U"đ",  U"g",  U"h",  U"k",  U"l",
+                                        U"m",   U"n",  U"p",  U"r",  U"s",  U"t",  U"v",  U"x"};
+  auto expected = [&](std::u32string_view text) -> std::size_t {
+    if (text.starts_with(U"gi") && text.size() == 3 && vowels.find(text[2]) != std::u32string_view::npos)
+      return 2;
+    for (std::u32string_view o : onsets) {
+      if (text.starts_with(o)) return o.size();
+    }
+    return 0;
+  };
+  std::u32string text;
+  for (char32_t a : letters) {
+    for (char32_t b : U" " + std::u32string(letters)) {
+      for (char32_t c : U" " + std::u32string(letters)) {
+        text.assign(1, a);
+        if (b != U' ') text.push_back(b);
+        if (b != U' ' && c != U' ') text.push_back(c);
+        ASSERT_EQ(parse(text).onset_len, expected(text)) << u8(text);
+      }
+    }
+  }
+}
+
 struct CheckCase {
   std::u32string_view text;
   std::uint8_t tone;

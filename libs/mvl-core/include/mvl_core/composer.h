@@ -35,10 +35,15 @@ class Composer {
   Composer(const InputMethodSpec& spec, TransformOptions options);
   static Composer with_raw(const InputMethodSpec& spec, TransformOptions options, std::u32string_view keys);
 
+  // Starts over on `keys`, keeping the buffers already allocated.
+  void restart(const InputMethodSpec& spec, TransformOptions options, std::u32string_view keys);
+
   void push(char32_t key);
   // Takes the last key back; does nothing without keys.
   void pop();
   TransformResult result(bool final) const;
+  // The same into `out`, whose buffers are reused.
+  void result_into(bool final, TransformResult& out) const;
 
   std::u32string_view keys() const { return keys_; }
   // The state after the last applied key (the 24th for a longer word).

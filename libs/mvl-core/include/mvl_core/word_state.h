@@ -149,5 +149,8 @@ vi_syllable::Validity status(std::span<const Letter> letters, std::uint8_t tone,
 // has ended) and check_with otherwise, with the raw-key restore decision.
 TransformResult result(const WordState& state, std::u32string_view keys, const TransformOptions& options,
                        bool final);
+// The same into `out`, whose buffers are reused.
+void result_into(const WordState& state, std::u32string_view keys, const TransformOptions& options,
+                 bool final, TransformResult& out);
 
 }  // namespace mvl_core::transform

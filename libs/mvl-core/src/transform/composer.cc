@@ -1,6 +1,7 @@
 #include "mvl_core/composer.h"
 
 #include <array>
+#include <utility>
 
 #include <mvl_unicode/unicode.h>
 
@@ -345,6 +346,15 @@ Composer Composer::with_raw(const InputMethodSpec& spec, TransformOptions option
   return c;
 }
 
+void Composer::restart(const InputMethodSpec& spec, TransformOptions options, std::u32string_view keys) {
+  spec_ = &spec;
+  options_ = options;
+  keys_.clear();
+  states_.resize(1);
+  states_[0] = WordState{};
+  for (char32_t k : keys) push(k);
+}
+
 void Composer::push(char32_t key) {
   keys_.push_back(key);
   if (keys_.size() <= MAX_KEYS) {
@@ -389,8 +399,17 @@ std::optional<TransformResult> word_override(std::u32string_view keys, const Inp
 }  // namespace detail
 
 TransformResult Composer::result(bool final) const {
-  if (std::optional<TransformResult> r = detail::word_override(keys_, *spec_)) return *r;
-  return transform::result(states_.back(), keys_, options_, final);
+  TransformResult r;
+  result_into(final, r);
+  return r;
+}
+
+void Composer::result_into(bool final, TransformResult& out) const {
+  if (std::optional<TransformResult> r = detail::word_override(keys_, *spec_)) {
+    out = std::move(*r);
+    return;
+  }
+  transform::result_into(states_.back(), keys_, options_, final, out);
 }
 
 }  // namespace mvl_core::transform

@@ -45,11 +45,9 @@ char32_t compose_slow(char32_t base, Mark mark, std::uint8_t tone, bool upper) {
 }
 
 Span parse_span(std::u32string_view word) {
-  // The onset is decided by the first three letters alone. Parsing only those
-  // keeps every part within the strings' inline storage, so a long run of
-  // consonants typed as letters costs no heap allocation per key; the vowel
-  // run is then read off the word itself.
-  const std::size_t onset_len = vi_syllable::parse(word.substr(0, 3)).onset_len;
+  // The onset is decided by the first three letters alone; the vowel run is
+  // then read off the word itself, so a long word costs no more than a short one.
+  const std::size_t onset_len = vi_syllable::onset_length(word);
   std::size_t end = onset_len;
   while (end < word.size() && is_vowel(word[end])) ++end;
   const std::u32string_view onset = word.substr(0, onset_len);

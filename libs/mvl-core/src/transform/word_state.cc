@@ -100,11 +100,18 @@ bool doubled_in(std::u32string_view keys, char32_t key) {
 
 TransformResult result(const WordState& state, std::u32string_view keys, const TransformOptions& options,
                        bool final) {
+  TransformResult out;
+  result_into(state, keys, options, final, out);
+  return out;
+}
+
+void result_into(const WordState& state, std::u32string_view keys, const TransformOptions& options,
+                 bool final, TransformResult& out) {
   const Letters& letters = state.letters;
   detail::DisplayBuffer d;
   detail::display_into(letters, d);
 
-  std::u32string text;
+  std::u32string& text = out.text;
   text.resize(d.size);
   detail::WordText lower;
   lower.size = d.size;
@@ -132,12 +139,10 @@ TransformResult result(const WordState& state, std::u32string_view keys, const T
   Validity validity = final ? detail::check_final(lower.view(), state.tone, options.allow_coda_k)
                             : detail::check_with(lower.view(), state.tone, options.allow_coda_k);
 
-  TransformResult out;
   out.validity = validity;
-  if (!options.spell_check || !state.transformed) {
-    out.text = std::move(text);
-    return out;
-  }
+  out.restored_raw = false;
+  out.literal_text.clear();
+  if (!options.spell_check || !state.transformed) return;
 
   detail::Span span = detail::parse_span(lower.view());
   bool doubled = state.cancelled && state.cancel_key && doubled_in(keys, *state.cancel_key);
@@ -155,14 +160,10 @@ TransformResult result(const WordState& state, std::u32string_view keys, const T
 
   if (state.cancelled && state.literal && !text.empty()) {
     out.literal_text = text;
-    out.text = std::move(text);
   } else if (restore) {
-    out.text = std::u32string(keys);
+    text.assign(keys);
     out.restored_raw = true;
-  } else {
-    out.text = std::move(text);
   }
-  return out;
 }
 
 }  // namespace mvl_core::transform

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "mvl_core/composer.h"
 #include "mvl_engine/action.h"
@@ -19,10 +18,22 @@
 
 namespace mvl_engine {
 
-// Kind of the focused field: 1, 2 and 3 turn the input method off for the
-// field; 4 disables macros and the w/bracket/quick-Telex options; every other
-// value is a normal field.
-using FieldKind = std::uint8_t;
+// Kind of the focused field, one byte as a front end reports it. Kinds 1 to 3
+// turn the input method off for the field; `Restricted` disables macros and
+// the w/bracket/quick-Telex options; every other value (0, 5 and any byte a
+// front end sends) is a normal field. The session keeps whatever byte it is
+// given.
+enum class FieldKind : std::uint8_t {
+  Normal = 0,
+  InputOff1 = 1,
+  InputOff2 = 2,
+  InputOff3 = 3,
+  Restricted = 4,
+};
+
+constexpr bool turns_input_off(FieldKind kind) {
+  return kind == FieldKind::InputOff1 || kind == FieldKind::InputOff2 || kind == FieldKind::InputOff3;
+}
 
 class ImeSession {
  public:
@@ -86,6 +97,27 @@ class ImeSession {
   std::u32string_view off_keys() const noexcept { return off_keys_; }
 
  private:
+  // An optional value that keeps its buffers while empty, so that setting it
+  // again allocates nothing.
+  template <class T>
+  class Kept {
+   public:
+    bool has_value() const noexcept { return has_; }
+    explicit operator bool() const noexcept { return has_; }
+    T& operator*() noexcept { return value_; }
+    T* operator->() noexcept { return &value_; }
+    // The value to fill in, every member of it: it holds what was kept before.
+    T& emplace() noexcept {
+      has_ = true;
+      return value_;
+    }
+    void reset() noexcept { has_ = false; }
+
+   private:
+    T value_{};
+    bool has_ = false;
+  };
+
   struct LastWord {
     std::u32string keys;
     std::u32string display;
@@ -93,13 +125,51 @@ class ImeSession {
     bool raw;
   };
 
+  // A macro just expanded at a word end, for Backspace to take back: the
+  // text that now stands in the field and the keys that go back in its place.
+  struct MacroUndo {
+    std::u32string shown;
+    std::u32string restore;
+  };
+
+  // A word taken up from the field: its text as it stood there and how many
+  // of the word's keys rebuilt it.
+  struct EditWord {
+    std::u32string text;
+    std::size_t keys = 0;
+  };
+
+  // Letters and digits typed in off mode since the last other key, for a
+  // macro; only the first 24 are kept.
+  struct OffModeBuffer {
+    std::u32string keys;
+    // The run went past the letters that are kept.
+    bool overflow = false;
+    void reset() {
+      keys.clear();
+      overflow = false;
+    }
+  };
+
+  // Automatic capitalisation: a sentence end seen, and the next word's first
+  // letter to be made a capital.
+  struct Capitalisation {
+    bool next = false;
+    bool sentence_end = false;
+    void reset() {
+      next = false;
+      sentence_end = false;
+    }
+  };
+
   // Output and configuration helpers.
   const mvl_core::rules::InputMethodSpec& im() const { return *spec_; }
   void refresh_caches();
   void refresh_macros();
   std::u32string out(std::u32string_view text) const;
-  void set_display(std::u32string text);
-  Action show(std::u32string text, std::optional<char32_t> typed);
+  void out_into(std::u32string_view text, std::u32string& dest) const;
+  void set_display(std::u32string_view text);
+  Action show(std::u32string_view text, std::optional<char32_t> typed);
   Action show_change(std::size_t deleted, std::size_t added, std::optional<char32_t> typed) const;
   Action flush();
   // Ends the word only: the last word, the committed text and the
@@ -118,14 +188,19 @@ class ImeSession {
   bool is_word_char(char32_t c) const;
   Action letter(char32_t c);
   bool adopt_previous_word();
-  std::u32string compute(bool final);
+  const std::u32string& compute(bool final);
+  bool composer_fits() const noexcept;
   void ensure_composer();
+  mvl_core::transform::Composer& composer_for(std::u32string_view keys);
+  void clear_composer();
 
   // Word end.
   Action separator(char32_t c);
   Action word_end(std::optional<char32_t> sep);
   std::optional<Action> phrase_macro(const std::u32string& final_text, std::optional<char32_t> sep);
   Action finish(const std::u32string& final_text, std::optional<char32_t> sep, bool from_word_end);
+  Action finish_action(const std::u32string& new_shown, std::optional<char32_t> sep,
+                       bool from_word_end) const;
   std::optional<std::u32string> macro_text(std::u32string_view typed, std::u32string_view abbrev) const;
   std::optional<std::u32string> macro_of(std::u32string_view text) const { return macro_text(text, text); }
   void append_tail(std::u32string_view text);
@@ -143,24 +218,27 @@ class ImeSession {
   std::u32string shown_;    // out(display_), kept with it
   std::string shown_utf8_;  // and in UTF-8
   std::u32string committed_tail_;
-  std::u32string off_keys_;
+  OffModeBuffer off_;
   AppProfile profile_;
-  std::optional<LastWord> last_word_;
-  std::optional<std::pair<std::u32string, std::u32string>> last_macro_;
+  Kept<LastWord> last_word_;
+  std::optional<MacroUndo> last_macro_;
+  // Kept from word to word for its buffers; see composer_fits().
   std::optional<mvl_core::transform::Composer> composer_;
-  std::optional<std::u32string> edit_word_;
-  std::size_t edit_word_keys_ = 0;
+  // Scratch buffers of the key path, kept for their capacity: the composer's
+  // last result, a computed word text, and the other side of a comparison of
+  // shown texts.
+  mvl_core::transform::TransformResult result_;
+  std::u32string computed_;
+  std::u32string shown_scratch_;
+  std::optional<EditWord> edit_word_;
   Ports ports_;
   OutputMode output_mode_;
   bool raw_ = false;
   bool key_cancelled_ = false;
-  bool capitalize_next_ = false;
-  bool sentence_end_ = false;
+  Capitalisation caps_;
   bool vietnamese_ = true;
   bool previous_word_allowed_ = true;
-  FieldKind field_kind_ = 0;
-  // A run of letters in off mode went past the 24 that are kept.
-  bool off_overflow_ = false;
+  FieldKind field_kind_ = FieldKind::Normal;
   // In a long word: how many neighbouring pairs of display_ do not type
   // themselves (see unplain_pairs()); none until counted.
   std::optional<std::size_t> unplain_pairs_;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "mvl_unicode/unicode.h"
 #include "mvl_core/transform.h"
+#include "text_p.h"
 
 namespace mvl_engine {
 
@@ -13,17 +15,18 @@ using mvl_core::rules::InputMethodSpec;
 using mvl_core::transform::Composer;
 using mvl_core::transform::TransformOptions;
 using mvl_core::transform::TransformResult;
+using session_text::is_ascii;
+using session_text::is_ascii_digit;
+using session_text::is_ascii_letter;
+using session_text::is_composed;
+using session_text::is_lower_letter;
+using session_text::is_upper_letter;
 
 namespace {
 
 constexpr std::size_t TAIL_LIMIT = 256;
 constexpr std::size_t MAX_TRANSFORMED_KEYS = 24;
 constexpr std::size_t OFF_KEYS_LIMIT = 24;
-
-bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool is_upper_letter(char32_t c) { return (c >= U'A' && c <= U'Z') || unicode::is_uppercase(c); }
-bool is_lower_letter(char32_t c) { return (c >= U'a' && c <= U'z') || unicode::is_lowercase(c); }
 
 // At least one capital and no small letter; other characters do not count.
 bool all_caps(std::u32string_view text) {
@@ -33,10 +36,6 @@ bool all_caps(std::u32string_view text) {
     if (is_upper_letter(c)) upper = true;
   }
   return upper;
-}
-
-bool is_ascii(std::u32string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
 }
 
 // Characters after which a new word stays as typed (addresses, paths, ids).
@@ -128,7 +127,7 @@ void ImeSession::refresh_caches() {
   ToneStyle style = profile_.tone_style.value_or(config_.tone_style);
   o.tone_style = style == ToneStyle::Old ? vi_syllable::ToneStyle::Old : vi_syllable::ToneStyle::New;
   o.spell_check = profile_.spell_check.value_or(config_.spell_check);
-  bool restricted = field_kind_ == 4;
+  bool restricted = field_kind_ == FieldKind::Restricted;
   o.w_as_u = config_.w_as_u && !restricted;
   o.bracket_keys = config_.bracket_keys && !restricted;
   o.quick_telex = config_.quick_telex && !restricted;
@@ -151,20 +150,39 @@ void ImeSession::refresh_macros() {
 // ---------------------------------------------------------------- output
 
 std::u32string ImeSession::out(std::u32string_view text) const {
-  if (is_ascii(text)) return std::u32string(text);
-  return config_.unicode_form == UnicodeForm::NFD ? unicode::nfd(text) : unicode::nfc(text);
+  std::u32string r;
+  out_into(text, r);
+  return r;
 }
 
-void ImeSession::set_display(std::u32string text) {
-  display_ = std::move(text);
-  shown_ = out(display_);
-  shown_utf8_ = utf8(shown_);
+// Text the composer makes is mostly composed already; it is only copied then.
+void ImeSession::out_into(std::u32string_view text, std::u32string& dest) const {
+  const bool nfd = config_.unicode_form == UnicodeForm::NFD;
+  if (nfd ? is_ascii(text) : is_composed(text)) {
+    dest.assign(text);
+  } else {
+    dest = nfd ? unicode::nfd(text) : unicode::nfc(text);
+  }
+}
+
+void ImeSession::set_display(std::u32string_view text) {
+  display_.assign(text);
+  out_into(display_, shown_);
+  shown_utf8_.clear();
+  for (char32_t c : shown_) {
+    if (c < 0x80) {
+      shown_utf8_.push_back(static_cast<char>(c));
+    } else {
+      unicode::append_utf8(shown_utf8_, c);
+    }
+  }
   unplain_pairs_.reset();
 }
 
-Action ImeSession::show(std::u32string text, std::optional<char32_t> typed) {
-  std::u32string old_shown = std::move(shown_);
-  set_display(std::move(text));
+Action ImeSession::show(std::u32string_view text, std::optional<char32_t> typed) {
+  shown_scratch_.swap(shown_);
+  const std::u32string& old_shown = shown_scratch_;
+  set_display(text);
   std::size_t p = 0;
   std::size_t limit = std::min(old_shown.size(), shown_.size());
   while (p < limit && old_shown[p] == shown_[p]) ++p;
@@ -239,7 +257,7 @@ std::optional<Action> ImeSession::extend_long_word(char32_t c) {
   shown_ += *added;
   for (char32_t ch : *added) unicode::append_utf8(shown_utf8_, ch);
   // Past the transformed keys the composer would only store them.
-  composer_.reset();
+  clear_composer();
   raw_ = true;
   return show_change(0, added->size(), c);
 }
@@ -270,11 +288,11 @@ std::optional<Action> ImeSession::shorten_long_word() {
   display_.pop_back();
   shown_.resize(shown_.size() - removed->size());
   shown_utf8_.resize(shown_utf8_.size() - utf8(*removed).size());
-  composer_.reset();
+  clear_composer();
   // A word of the field stays one. Its text is only read when the composer
   // restores raw keys, which no word this long reaches; backspace() sets it
   // anew on the way back below the limit.
-  if (edit_word_) edit_word_keys_ = keys_.size();
+  if (edit_word_) edit_word_->keys = keys_.size();
   return show_change(removed->size(), 0, std::nullopt);
 }
 
@@ -285,8 +303,7 @@ Action ImeSession::flush() {
   last_word_.reset();
   last_macro_.reset();
   committed_tail_.clear();
-  off_keys_.clear();
-  off_overflow_ = false;
+  off_.reset();
   if (output_mode_ == OutputMode::Preedit && !had_edit && !shown.empty()) {
     return Action::commit(std::move(shown), false);
   }
@@ -314,7 +331,7 @@ void ImeSession::end_word() {
   unplain_pairs_.reset();
   raw_ = false;
   key_cancelled_ = false;
-  composer_.reset();
+  clear_composer();
   edit_word_.reset();
 }
 
@@ -322,17 +339,16 @@ std::string ImeSession::display() const { return shown_utf8_; }
 std::string ImeSession::raw_string() const { return utf8(keys_); }
 
 ImeSession::Inspect ImeSession::inspect() const {
-  return Inspect{!keys_.empty(),        last_word_.has_value(), last_macro_.has_value(), capitalize_next_,
-                 sentence_end_,         previous_word_allowed_, edit_word_.has_value(),  raw_,
-                 utf8(committed_tail_), off_keys_.size()};
+  return Inspect{!keys_.empty(),        last_word_.has_value(), last_macro_.has_value(), caps_.next,
+                 caps_.sentence_end,    previous_word_allowed_, edit_word_.has_value(),  raw_,
+                 utf8(committed_tail_), off_.keys.size()};
 }
 
 // ---------------------------------------------------------------- events
 
 Action ImeSession::focus_changed(std::optional<std::string_view> app_id) {
   Action a = flush();
-  capitalize_next_ = false;
-  sentence_end_ = false;
+  caps_.reset();
   profile_ = resolve_profile(config_, app_id);
   std::string id = normalize_app_id(app_id);
   bool excluded = !id.empty() && std::any_of(config_.excluded_apps.begin(), config_.excluded_apps.end(),
@@ -387,8 +403,7 @@ Action ImeSession::set_field_kind(FieldKind kind) {
 }
 
 Action ImeSession::cursor_moved() {
-  capitalize_next_ = false;
-  sentence_end_ = false;
+  caps_.reset();
   previous_word_allowed_ = false;
   return flush();
 }
@@ -416,21 +431,19 @@ Action ImeSession::letter(char32_t c) {
   }
   char32_t key = c;
   if (keys_.empty()) {
-    if (capitalize_next_) key = unicode::to_upper_single(c);
-    capitalize_next_ = false;
-    sentence_end_ = false;
+    if (caps_.next) key = unicode::to_upper_single(c);
+    caps_.reset();
     bool adopted = config_.edit_previous_word && profile_.edit_previous_word.value_or(true) &&
                    previous_word_allowed_ && adopt_previous_word();
     if (!adopted) raw_ = !committed_tail_.empty() && is_raw_trigger(committed_tail_.back());
   }
   keys_.push_back(key);
   if (composer_ && composer_->keys().size() + 1 == keys_.size() &&
-      std::u32string_view(keys_).substr(0, keys_.size() - 1) == composer_->keys()) {
+      std::u32string_view(keys_).substr(0, keys_.size() - 1) == composer_->keys() && composer_fits()) {
     composer_->push(key);
   }
   if (keys_.size() > MAX_TRANSFORMED_KEYS) raw_ = true;
-  std::u32string text = compute(false);
-  return show(std::move(text), key == c ? std::optional<char32_t>(c) : std::nullopt);
+  return show(compute(false), key == c ? std::optional<char32_t>(c) : std::nullopt);
 }
 
 bool ImeSession::adopt_previous_word() {
@@ -463,34 +476,51 @@ bool ImeSession::adopt_previous_word() {
   }
   keys_ = std::move(*keys);
   set_display(composed);
-  edit_word_ = std::move(composed);
-  edit_word_keys_ = keys_.size();
+  edit_word_ = EditWord{std::move(composed), keys_.size()};
   raw_ = false;
   return true;
 }
 
-void ImeSession::ensure_composer() {
-  if (composer_ && composer_->keys() == std::u32string_view(keys_)) return;
-  composer_ = Composer::with_raw(im(), caches_->options, keys_);
+// The composer outlives its word; it serves the next one only when it was
+// made for the method and options now in force.
+bool ImeSession::composer_fits() const noexcept {
+  return &composer_->spec() == spec_ && composer_->options() == caches_->options;
 }
 
-std::u32string ImeSession::compute(bool final) {
-  if (raw_) return keys_;
+void ImeSession::ensure_composer() {
+  if (composer_ && composer_->keys() == std::u32string_view(keys_) && composer_fits()) return;
+  composer_for(keys_);
+}
+
+Composer& ImeSession::composer_for(std::u32string_view keys) {
+  if (!composer_) composer_.emplace(im(), caches_->options);
+  composer_->restart(im(), caches_->options, keys);
+  return *composer_;
+}
+
+void ImeSession::clear_composer() {
+  if (composer_) composer_->restart(composer_->spec(), composer_->options(), {});
+}
+
+// The word's text for its keys; valid until the next call.
+const std::u32string& ImeSession::compute(bool final) {
+  if (raw_) return computed_.assign(keys_);
   if (config_.smart_caps && keys_.size() >= 2 && is_upper_letter(keys_[0]) && is_upper_letter(keys_[1]) &&
       !smart_caps_exception(keys_[0], keys_[1])) {
-    return keys_;
+    return computed_.assign(keys_);
   }
   ensure_composer();
-  TransformResult r = composer_->result(final);
-  if (!r.literal_text.empty()) key_cancelled_ = true;
-  if (r.restored_raw) {
+  composer_->result_into(final, result_);
+  if (!result_.literal_text.empty()) key_cancelled_ = true;
+  if (result_.restored_raw) {
     raw_ = true;
     if (edit_word_) {
-      std::size_t from = std::min(edit_word_keys_, keys_.size());
-      return *edit_word_ + keys_.substr(from);
+      std::size_t from = std::min(edit_word_->keys, keys_.size());
+      computed_.assign(edit_word_->text);
+      return computed_.append(keys_, from);
     }
   }
-  return std::move(r.text);
+  return result_.text;
 }
 
 // ---------------------------------------------------------------- word end
@@ -526,14 +556,13 @@ Action ImeSession::separator(char32_t c) {
     case U'.':
     case U'!':
     case U'?':
-    case U'\u2026': sentence_end_ = true; break;
+    case U'\u2026': caps_.sentence_end = true; break;
     default:
       if (unicode::is_white_space(c) || (c >= 0x09 && c <= 0x0D)) {
-        if (sentence_end_ || c == U'\r' || c == U'\n') capitalize_next_ = config_.auto_capitalize;
-        sentence_end_ = false;
+        if (caps_.sentence_end || c == U'\r' || c == U'\n') caps_.next = config_.auto_capitalize;
+        caps_.sentence_end = false;
       } else {
-        capitalize_next_ = false;
-        sentence_end_ = false;
+        caps_.reset();
       }
   }
   return a;
@@ -546,20 +575,21 @@ Action ImeSession::word_end(std::optional<char32_t> sep) {
     if (sep) append_tail(std::u32string_view(&*sep, 1));
     return Action::pass_through();
   }
-  std::u32string final_text = compute(true);
-  bool macros = config_.macro_enabled && field_kind_ != 4 && !raw_;
+  const std::u32string* final_text = &compute(true);
+  bool macros = config_.macro_enabled && field_kind_ != FieldKind::Restricted && !raw_;
   if (macros && output_mode_ == OutputMode::Replace) {
-    if (std::optional<Action> a = phrase_macro(final_text, sep)) return std::move(*a);
+    if (std::optional<Action> a = phrase_macro(*final_text, sep)) return std::move(*a);
   }
   if (macros) {
     std::optional<std::u32string> expansion = macro_of(display_);
     if (!expansion) expansion = macro_of(keys_);
     if (expansion) {
-      if (sep && config_.macro_undo) { last_macro_.emplace(out(*expansion) + *sep, keys_ + *sep); }
-      final_text = std::move(*expansion);
+      if (sep && config_.macro_undo) { last_macro_ = MacroUndo{out(*expansion) + *sep, keys_ + *sep}; }
+      computed_ = std::move(*expansion);
+      final_text = &computed_;
     }
   }
-  return finish(final_text, sep, true);
+  return finish(*final_text, sep, true);
 }
 
 std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
@@ -609,7 +639,7 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
 
   std::u32string shown = *expansion;
   if (sep) shown.push_back(*sep);
-  if (sep) last_macro_.emplace(shown, best->abbrev + *sep);
+  if (sep) last_macro_ = MacroUndo{shown, best->abbrev + *sep};
   committed_tail_.erase(committed_tail_.size() - committed_part);
   append_tail(shown);
   end_word();
@@ -618,18 +648,30 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
 }
 
 Action ImeSession::finish(const std::u32string& final_text, std::optional<char32_t> sep, bool from_word_end) {
-  std::u32string old_shown = shown_;
-  std::u32string new_shown = out(final_text);
+  std::u32string& new_shown = shown_scratch_;
+  out_into(final_text, new_shown);
   if (sep && final_text == display_) {
-    last_word_ = LastWord{keys_, display_, *sep, raw_};
+    LastWord& word = last_word_.emplace();
+    word.keys.assign(keys_);
+    word.display.assign(display_);
+    word.end_char = *sep;
+    word.raw = raw_;
   } else {
     last_word_.reset();
   }
   // Enter and Escape leave the word in the field too; the tail stays true to it.
   append_tail(final_text);
   if (sep) append_tail(std::u32string_view(&*sep, 1));
-  bool had_edit = edit_word_.has_value();
+  Action a = finish_action(new_shown, sep, from_word_end);
   end_word();
+  return a;
+}
+
+// The action that turns the word as shown into `new_shown` and the separator.
+Action ImeSession::finish_action(const std::u32string& new_shown, std::optional<char32_t> sep,
+                                 bool from_word_end) const {
+  const std::u32string& old_shown = shown_;
+  const bool had_edit = edit_word_.has_value();
   if (output_mode_ == OutputMode::Replace) {
     if (new_shown != old_shown) return edit(old_shown, new_shown, from_word_end);
     return Action::pass_through();
@@ -639,9 +681,10 @@ Action ImeSession::finish(const std::u32string& final_text, std::optional<char32
     if (sep) target.push_back(*sep);
     return edit(old_shown, target, from_word_end && !sep);
   }
-  if (!sep) return Action::commit(utf8(new_shown), from_word_end);
-  new_shown.push_back(*sep);
-  return Action::commit(utf8(new_shown), false);
+  std::string text = utf8(new_shown);
+  if (!sep) return Action::commit(std::move(text), from_word_end);
+  unicode::append_utf8(text, *sep);
+  return Action::commit(std::move(text), false);
 }
 
 // ---------------------------------------------------------------- backspace
@@ -649,9 +692,8 @@ Action ImeSession::finish(const std::u32string& final_text, std::optional<char32
 Action ImeSession::backspace() {
   if (keys_.empty()) {
     committed_tail_.clear();
-    off_keys_.clear();
-    off_overflow_ = false;
-    std::optional<std::pair<std::u32string, std::u32string>> macro;
+    off_.reset();
+    std::optional<MacroUndo> macro;
     macro.swap(last_macro_);
     if (macro && config_.macro_undo && output_mode_ == OutputMode::Replace) {
       const auto& [shown, restore] = *macro;
@@ -660,19 +702,18 @@ Action ImeSession::backspace() {
         return Action::replace(static_cast<std::uint32_t>(shown.size()), utf8(restore), false);
       }
     }
-    std::optional<LastWord> word;
-    word.swap(last_word_);
-    if (word && profile_.restore_after_space.value_or(config_.restore_after_space)) {
-      keys_ = std::move(word->keys);
-      set_display(std::move(word->display));
-      raw_ = word->raw;
+    if (last_word_ && profile_.restore_after_space.value_or(config_.restore_after_space)) {
+      LastWord& word = *last_word_;
+      keys_.swap(word.keys);
+      set_display(word.display);
+      raw_ = word.raw;
       if (output_mode_ == OutputMode::Preedit) {
-        edit_word_ = display_;
-        edit_word_keys_ = keys_.size();
+        edit_word_ = EditWord{display_, keys_.size()};
       } else {
         edit_word_.reset();
       }
     }
+    last_word_.reset();
     return Action::pass_through();
   }
 
@@ -687,17 +728,16 @@ Action ImeSession::backspace() {
   std::u32string without_last = keys_.substr(0, keys_.size() - 1);
   std::u32string new_keys;
   if (raw_ && keys_.size() >= 2 && same_key(keys_.back(), keys_[keys_.size() - 2])) {
-    Composer composer = Composer::with_raw(im(), caches_->options, without_last);
-    raw_ = composer.result(false).restored_raw;
+    composer_for(without_last).result_into(false, result_);
+    raw_ = result_.restored_raw;
     key_cancelled_ = false;
-    composer_ = std::move(composer);
     new_keys = std::move(without_last);
   } else if (raw_ && !key_cancelled_ && keys_ == display_) {
     if (ports_.dictionary->is_english(utf8(lower_full(display_)))) {
       new_keys = shorter;
     } else {
-      Composer composer = Composer::with_raw(im(), caches_->options, without_last);
-      TransformResult r = composer.result(false);
+      composer_for(without_last).result_into(false, result_);
+      const TransformResult& r = result_;
       if (r.restored_raw || r.text == shorter || r.validity == vi_syllable::Validity::Invalid) {
         new_keys = shorter;
       } else {
@@ -723,26 +763,22 @@ Action ImeSession::backspace() {
 }
 
 Action ImeSession::show_after_backspace(bool had_edit_word) {
-  std::u32string text = compute(false);
-  if (had_edit_word) {
-    edit_word_ = text;
-    edit_word_keys_ = keys_.size();
-  }
-  return show(std::move(text), std::nullopt);
+  const std::u32string& text = compute(false);
+  if (had_edit_word) edit_word_ = EditWord{text, keys_.size()};
+  return show(text, std::nullopt);
 }
 
 // ---------------------------------------------------------------- dispatch
 
 Action ImeSession::process_key(const KeyEvent& event) {
-  if (field_kind_ >= 1 && field_kind_ <= 3) return Action::pass_through();
+  if (turns_input_off(field_kind_)) return Action::pass_through();
   if (!vietnamese_) return off_mode_key(event);
   const Key key = event.key;
   const Key::Kind kind = key.kind();
   if (kind == Key::Kind::Modifier) return Action::pass_through();
   if (kind != Key::Kind::Backspace) last_macro_.reset();
   if (event.has_modifier() || key.is_navigation()) {
-    capitalize_next_ = false;
-    sentence_end_ = false;
+    caps_.reset();
     last_word_.reset();
     // The caret may have moved or the text changed: what was committed no
     // longer stands right before it.
@@ -758,8 +794,8 @@ Action ImeSession::process_key(const KeyEvent& event) {
     case Key::Kind::Enter: {
       Action a = word_end(std::nullopt);
       append_tail(U"\n");
-      capitalize_next_ = config_.auto_capitalize;
-      sentence_end_ = false;
+      caps_.next = config_.auto_capitalize;
+      caps_.sentence_end = false;
       return a;
     }
     case Key::Kind::Escape: return escape();
@@ -785,40 +821,37 @@ Action ImeSession::end_word_for_boundary() {
 
 Action ImeSession::escape() {
   if (keys_.empty()) return Action::pass_through();
-  std::u32string raw = keys_;
-  return finish(raw, std::nullopt, false);
+  computed_.assign(keys_);
+  return finish(computed_, std::nullopt, false);
 }
 
 Action ImeSession::off_mode_key(const KeyEvent& event) {
   const Key key = event.key;
   const Key::Kind kind = key.kind();
   if (kind == Key::Kind::Modifier || key.is_navigation() || event.has_modifier()) {
-    off_keys_.clear();
-    off_overflow_ = false;
+    off_.reset();
     last_macro_.reset();
     return Action::pass_through();
   }
-  if (field_kind_ == 4 || !config_.macro_enabled || raw_ || !config_.macro_in_off_mode) {
-    off_keys_.clear();
-    off_overflow_ = false;
+  if (field_kind_ == FieldKind::Restricted || !config_.macro_enabled || raw_ || !config_.macro_in_off_mode) {
+    off_.reset();
     return Action::pass_through();
   }
   if (key.is_char() && (unicode::is_alphabetic(key.ch()) || is_ascii_digit(key.ch()))) {
-    if (off_keys_.size() < OFF_KEYS_LIMIT) {
-      off_keys_.push_back(key.ch());
+    if (off_.keys.size() < OFF_KEYS_LIMIT) {
+      off_.keys.push_back(key.ch());
     } else {
-      off_overflow_ = true;
+      off_.overflow = true;
     }
     return Action::pass_through();
   }
-  if (off_keys_.empty()) return Action::pass_through();
-  std::u32string typed;
-  typed.swap(off_keys_);
-  bool overflow = off_overflow_;
-  off_overflow_ = false;
+  if (off_.keys.empty()) return Action::pass_through();
+  OffModeBuffer run;
+  std::swap(run, off_);
   // Only the first 24 letters of a longer run were kept: expanding them would
   // delete the wrong characters.
-  if (overflow) return Action::pass_through();
+  if (run.overflow) return Action::pass_through();
+  const std::u32string& typed = run.keys;
   std::optional<std::u32string> expansion = macro_of(typed);
   if (!expansion || output_mode_ != OutputMode::Replace) return Action::pass_through();
   committed_tail_ += *expansion;

@@ -32,6 +32,9 @@ struct Syllable {
 
 // Accepts any text; onset + vowel + coda always gives the text back.
 Syllable parse(std::u32string_view text);
+// Letters of the onset that begins the text: the onset of parse(text),
+// decided by the first three letters alone.
+std::size_t onset_length(std::u32string_view text);
 
 // The judgement after each key. With allow_coda_k, "k" counts as a coda and a stop.
 Validity check_with(std::u32string_view text, std::uint8_t tone, bool allow_coda_k);

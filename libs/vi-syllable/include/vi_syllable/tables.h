@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -67,6 +68,8 @@ class TextSet {
 
  private:
   std::vector<std::u32string> items_;
+  // The items that pack into a number (see pack() in tables_build.cc), sorted.
+  std::vector<std::uint64_t> packed_;
 };
 
 // A small map from a text to a TextSet, kept sorted by key.
