@@ -9,7 +9,7 @@ PACKAGES=(
   unicode-data hunspell-vi scowl b3sum
   clang libclang-rt-14-dev
   tmux xvfb xauth dbus valgrind
-  libsdl2-dev libfreetype-dev libpng-dev libgl-dev libgl1-mesa-dri libegl1
+  libsdl2-dev libfreetype-dev libpng-dev libgl-dev libgl1-mesa-dri libegl1 libsdbus-c++-dev
   fonts-dejavu-core fonts-noto-color-emoji dpkg-dev
 )
 # npm fetches the font; a machine may already have it from elsewhere than Debian.

@@ -9,22 +9,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "window_host.h"
+#include "window_fixture.h"
 
 namespace marivelle_settings::app {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void spit(const fs::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 FrameInput closing() {
   FrameInput input;
@@ -44,65 +34,18 @@ FrameInput with_shot(RgbaImage image) {
   return input;
 }
 
-class FakeTray final : public TrayService {
- public:
-  class Handle final : public TrayHandle {
-   public:
-    explicit Handle(FakeTray& tray) : tray_(tray) {}
-    bool running() const override { return true; }
-    void set_state(HookMode mode) override { tray_.states.push_back(mode); }
-
-   private:
-    FakeTray& tray_;
-  };
-
-  std::variant<std::unique_ptr<TrayHandle>, std::string> start(std::optional<HookMode>) override {
-    ++starts;
-    if (fail) return std::string("không có khay hệ thống");
-    return std::make_unique<Handle>(*this);
-  }
-  std::vector<TrayAction> take_actions() override { return std::exchange(queued, {}); }
-
-  std::vector<TrayAction> queued;
-  std::vector<HookMode> states;
-  int starts = 0;
-  bool fail = false;
-};
-
-// A scratch directory holding the configuration, with APPDATA pointing into it
-// so that the hook-state file and the show-ui marker are the test's own.
-class WindowTest : public testing::Test {
+// The configuration's scratch directory, with the hook-state file and the
+// show-ui marker in it.
+class WindowTest : public ScratchTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mvl-window-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    setenv("APPDATA", dir_.c_str(), 1);
-    fs::create_directories(dir_ / "Marivelle");
-  }
-  void TearDown() override {
-    unsetenv("APPDATA");
-    fs::remove_all(dir_);
-  }
-
-  std::string config() const { return (dir_ / "config.json").string(); }
   fs::path marker() const { return dir_ / "Marivelle" / "show-ui"; }
   fs::path hook_file() const { return dir_ / "Marivelle" / "hook-state.json"; }
-
-  // A host whose first frame has run with nothing but the window in it.
-  std::unique_ptr<WindowHost> open(TrayService* tray = nullptr) {
-    auto host = std::make_unique<WindowHost>(config(), tray);
-    if (!tray) host->app->tray_enabled = false;
-    host->frame();
-    return host;
-  }
 
   // An edit as a control makes it: the value and its mark in the same frame.
   static void edit_spell_check(SettingsApp& app) {
     app.doc.draft.config.spell_check = !app.doc.draft.config.spell_check;
     app.doc.draft.mark(config_document::FieldId::SpellCheck);
   }
-
-  fs::path dir_;
 };
 
 TEST_F(WindowTest, HiddenStartMinimisesOnceThenTheMarkerShowsTheWindow) {

@@ -220,12 +220,12 @@ void SettingsApp::central() {
     const std::string id = "scroll-" + std::string(canonical_name(tab));
     ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false);
     switch (tab) {
-      case Tab::Overview:
-      case Tab::Typing:
-      case Tab::Macros:
-      case Tab::Apps:
-      case Tab::Advanced:
-      case Tab::Diagnostics: placeholder(tab_heading(tab)); break;
+      case Tab::Overview: overview_tab(); break;
+      case Tab::Typing: typing_tab(); break;
+      case Tab::Macros: macro_tab(); break;
+      case Tab::Apps: placeholder(tab_heading(tab)); break;
+      case Tab::Advanced: advanced_tab(); break;
+      case Tab::Diagnostics: diagnostics_tab(); break;
     }
     ImGui::EndChild();
   }

@@ -110,6 +110,9 @@ class SettingsApp {
   // Typing preview.
   std::string preview_input = "Tieengs Vieejt";
   mvl_engine::OutputMode preview_output_mode = mvl_engine::OutputMode::Preedit;
+  // Types `preview_input` into a fresh session on the draft; draws the panel.
+  void run_preview();
+  void preview_panel();
 
   // Messages.
   std::optional<std::string> notice;
@@ -175,6 +178,21 @@ class SettingsApp {
   void central();
   void banners();
   void import_preview(const Confirm& what);
+
+  // Tab bodies, one file each.
+  void overview_tab();
+  void typing_tab();
+  void macro_tab();
+  void advanced_tab();
+  void diagnostics_tab();
+  // The issue list at the end of the Overview, Apps and Diagnostics tabs.
+  void issues_panel();
+  // The import and export buttons of the Advanced tab and what they do.
+  void import_export_row();
+  void import_from_file();
+  void export_to_file();
+  // Opens the configuration file's folder with the desktop's opener.
+  void open_config_folder();
 
   TimePoint now() const { return desktop.clock->now(); }
   Frame& frame() { return *desktop.frame; }

@@ -1,0 +1,113 @@
+// What the window's tests share: a scratch directory holding the
+// configuration (with APPDATA inside it, so that the hook-state file and the
+// show-ui marker are the test's own), file helpers, and fakes of the tray and
+// of the file dialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "window_host.h"
+
+namespace marivelle_settings::app {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void spit(const fs::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+class FakeTray final : public TrayService {
+ public:
+  class Handle final : public TrayHandle {
+   public:
+    explicit Handle(FakeTray& tray) : tray_(tray) { ++tray_.alive; }
+    ~Handle() override { --tray_.alive; }
+    bool running() const override { return true; }
+    void set_state(HookMode mode) override { tray_.states.push_back(mode); }
+
+   private:
+    FakeTray& tray_;
+  };
+
+  std::variant<std::unique_ptr<TrayHandle>, std::string> start(std::optional<HookMode>) override {
+    ++starts;
+    if (fail) return std::string("không có khay hệ thống");
+    return std::make_unique<Handle>(*this);
+  }
+  std::vector<TrayAction> take_actions() override { return std::exchange(queued, {}); }
+
+  std::vector<TrayAction> queued;
+  std::vector<HookMode> states;
+  int starts = 0;
+  int alive = 0;  // handles not yet dropped
+  bool fail = false;
+};
+
+// File dialogs that give the scripted answers in turn and remember what they
+// were asked.
+class FakeFiles final : public FileDialog {
+ public:
+  FileChoice open_json() override {
+    asked.push_back("open");
+    return next();
+  }
+  FileChoice save_json(std::string_view proposed_name) override {
+    asked.push_back("save " + std::string(proposed_name));
+    return next();
+  }
+
+  std::deque<FileChoice> answers;
+  std::vector<std::string> asked;
+
+ private:
+  FileChoice next() {
+    if (answers.empty()) return {};
+    FileChoice choice = std::move(answers.front());
+    answers.pop_front();
+    return choice;
+  }
+};
+
+class ScratchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "mvl-window-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    setenv("APPDATA", dir_.c_str(), 1);
+    fs::create_directories(dir_ / "Marivelle");
+  }
+  void TearDown() override {
+    unsetenv("APPDATA");
+    fs::remove_all(dir_);
+  }
+
+  std::string config() const { return (dir_ / "config.json").string(); }
+
+  // A host whose first frame has run with nothing but the window in it.
+  std::unique_ptr<WindowHost> open(TrayService* tray = nullptr, FileDialog* files = nullptr) {
+    auto host = std::make_unique<WindowHost>(config(), tray, files);
+    if (!tray) host->app->tray_enabled = false;
+    host->frame();
+    return host;
+  }
+
+  fs::path dir_;
+};
+
+}  // namespace marivelle_settings::app
