@@ -9,7 +9,7 @@ PACKAGES=(
   unicode-data hunspell-vi scowl b3sum
   clang libclang-rt-14-dev
   tmux xvfb xauth dbus valgrind
-  libsdl2-dev libfreetype-dev libpng-dev libgl-dev libgl1-mesa-dri libegl1 libsdbus-c++-dev
+  libsdl2-dev libfreetype-dev libpng-dev libgl-dev libgl1-mesa-dri libegl1
   fonts-dejavu-core fonts-noto-color-emoji dpkg-dev
   libsdbus-c++-dev dbus-daemon dbus-bin libglib2.0-bin systemd
 )
