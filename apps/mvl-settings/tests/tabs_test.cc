@@ -169,25 +169,15 @@ class OpenerTest : public TabsTest {
  protected:
   void SetUp() override {
     TabsTest::SetUp();
-    saved_path_ = getenv("PATH") ? getenv("PATH") : "";
-    fs::create_directories(dir_ / "bin");
-    setenv("PATH", (dir_ / "bin").c_str(), 1);
+    stub_path(true);
   }
-  void TearDown() override {
-    setenv("PATH", saved_path_.c_str(), 1);
-    TabsTest::TearDown();
-  }
-  void install_opener() {
-    spit(dir_ / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.asked\"\n");
-    fs::permissions(dir_ / "bin" / "xdg-open", fs::perms::owner_all);
-  }
+  void install_opener() { stub_program("xdg-open", "printf '%s' \"$1\" > \"$0.asked\"\n"); }
   std::string asked() {
     const fs::path file = dir_ / "bin" / "xdg-open.asked";
     for (int i = 0; i < 200 && !fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
     std::this_thread::sleep_for(10ms);
     return slurp(file);
   }
-  std::string saved_path_;
 };
 
 TEST_F(OpenerTest, OpenFolderGivesTheOpenerTheConfigurationFolder) {
@@ -515,6 +505,7 @@ TEST_F(ImportExportTest, ExportFailuresSayWhy) {
       {dir_ / "file" / "out.json", "Không tạo được thư mục: Not a directory"},
       {dir_ / "folder", "Không xuất được " + (dir_ / "folder").string() + ": Is a directory"},
       {config(), "Không xuất được " + config() + ": đây là tệp cấu hình, bản xuất không ghi đè nó"},
+      {"/dev/full", "Không xuất được /dev/full: No space left on device"},
   };
   for (const auto& [target, notice] : cases) {
     auto host = open_with({{target.string(), {}}});

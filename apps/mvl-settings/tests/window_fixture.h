@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -93,8 +94,24 @@ class ScratchTest : public testing::Test {
     fs::create_directories(dir_ / "Marivelle");
   }
   void TearDown() override {
+    if (saved_path_) setenv("PATH", saved_path_->c_str(), 1);
     unsetenv("APPDATA");
     fs::remove_all(dir_);
+  }
+
+  // Puts the scratch "bin" folder in front of PATH, or makes it all of PATH,
+  // until the test ends.
+  void stub_path(bool only) {
+    fs::create_directories(dir_ / "bin");
+    if (!saved_path_) saved_path_ = getenv("PATH") ? getenv("PATH") : "";
+    const std::string value = only ? (dir_ / "bin").string() : (dir_ / "bin").string() + ":" + *saved_path_;
+    setenv("PATH", value.c_str(), 1);
+  }
+
+  // An executable shell script called `name` in the scratch "bin" folder.
+  void stub_program(const std::string& name, const std::string& script) {
+    spit(dir_ / "bin" / name, "#!/bin/sh\n" + script);
+    fs::permissions(dir_ / "bin" / name, fs::perms::owner_all);
   }
 
   std::string config() const { return (dir_ / "config.json").string(); }
@@ -108,6 +125,9 @@ class ScratchTest : public testing::Test {
   }
 
   fs::path dir_;
+
+ private:
+  std::optional<std::string> saved_path_;
 };
 
 }  // namespace marivelle_settings::app

@@ -56,23 +56,16 @@ class ChooserTest : public app::ScratchTest {
  protected:
   void SetUp() override {
     ScratchTest::SetUp();
-    saved_path_ = getenv("PATH") ? getenv("PATH") : "";
-    fs::create_directories(dir_ / "bin");
-    setenv("PATH", ((dir_ / "bin").string() + ":" + saved_path_).c_str(), 1);
+    stub_path(false);
     spit(config(), "{}");
-  }
-  void TearDown() override {
-    setenv("PATH", saved_path_.c_str(), 1);
-    ScratchTest::TearDown();
   }
 
   // zenity prints `answer` and exits with `status`.
   void stub_zenity(const std::string& answer, int status) {
     spit(dir_ / "answer", answer);
-    spit(dir_ / "bin" / "zenity",
-         "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (dir_ / "zenity.log").string() +
-             "'\ncat '" + (dir_ / "answer").string() + "'\nexit " + std::to_string(status) + "\n");
-    fs::permissions(dir_ / "bin" / "zenity", fs::perms::owner_all);
+    stub_program("zenity", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                               (dir_ / "zenity.log").string() + "'\ncat '" + (dir_ / "answer").string() +
+                               "'\nexit " + std::to_string(status) + "\n");
   }
   std::string zenity_log() const { return slurp(dir_ / "zenity.log"); }
 
@@ -84,7 +77,6 @@ class ChooserTest : public app::ScratchTest {
   }
 
   file_dialog::DesktopFileDialog files_;
-  std::string saved_path_;
 };
 
 // ---- On a private bus with the fake portal.
@@ -190,7 +182,7 @@ TEST_F(ZenityTest, CancelChangesNothing) {
 }
 
 TEST_F(ZenityTest, NeitherPortalNorZenitySaysWhy) {
-  setenv("PATH", (dir_ / "bin").c_str(), 1);
+  stub_path(true);
   auto host = open_advanced();
   ASSERT_TRUE(host->click("Nhập từ file…"));
   ASSERT_TRUE(host->app->notice);
