@@ -443,13 +443,14 @@ TEST_F(ImportExportTest, SecondImportReplacesTheFirstCandidate) {
 
 struct ImportFailure {
   const char* name;
-  const char* bytes;   // null: no file at all; "fifo": a FIFO
+  const char* bytes;   // null: no file at all; "fifo": a FIFO; "dir": a folder
   const char* notice;  // after the path's prefix
 };
 
 const ImportFailure IMPORT_FAILURES[] = {
     {"missing", nullptr, "Không đọc được {}: No such file or directory"},
     {"fifo", "fifo", "Không đọc được {}: "},
+    {"folder", "dir", "Không đọc được {}: "},
     {"not_utf8", "{\"macros\":{\"a\":\"\xFF\"}}", "Không đọc được {}: không phải văn bản UTF-8 hợp lệ"},
     {"not_json", "{", "File nhập không hợp lệ: JSON không hợp lệ: "},
     {"not_object", "[1]", "File nhập không hợp lệ: Config phải là một JSON object"},
@@ -463,6 +464,8 @@ TEST_P(ImportFailureTest, LeavesEverythingAndSaysWhy) {
   const std::string file = (dir_ / "in.json").string();
   if (c.bytes && std::string_view(c.bytes) == "fifo") {
     ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  } else if (c.bytes && std::string_view(c.bytes) == "dir") {
+    fs::create_directory(file);
   } else if (c.bytes) {
     spit(file, c.bytes);
   }
