@@ -5,6 +5,7 @@
 #pragma once
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <stdlib.h>
 
@@ -49,15 +50,18 @@ class ScratchAppdata {
 
 class WindowHost final : public Frame, public Clock {
  public:
-  explicit WindowHost(const std::string& config_path, TrayService* tray = nullptr) : gui_(true) {
+  explicit WindowHost(const std::string& config_path, TrayService* tray = nullptr,
+                      FileDialog* files = nullptr)
+      : gui_(true) {
     ImGuiIO& io = ImGui::GetIO();
+    for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
     io.ClipboardUserData = this;
     io.SetClipboardTextFn = [](void* self, const char* text) {
       static_cast<WindowHost*>(self)->clipboard = text;
     };
     io.GetClipboardTextFn = [](void* self) { return static_cast<WindowHost*>(self)->clipboard.c_str(); };
     probe_items(true);
-    app = std::make_unique<SettingsApp>(Desktop{this, this, nullptr, tray, &out, &err}, config_path);
+    app = std::make_unique<SettingsApp>(Desktop{this, this, files, tray, &out, &err}, config_path);
   }
 
   // Frame commands, as text.
@@ -109,12 +113,23 @@ class WindowHost final : public Frame, public Clock {
     return found;
   }
 
-  // Draws a frame to find the widget, then presses and releases the left
-  // button on it: three frames. False when the frame drew no such widget.
+  // Draws a frame to find the widget, scrolls it into view when its window
+  // hides it, then presses and releases the left button on it: three frames
+  // or more. False when the frame drew no such widget.
   bool click(std::string_view label) {
     frame();
     const ProbedItem* it = item(label);
     if (!it) return false;
+    if (it->y0 < it->clip_y0 || it->y1 > it->clip_y1) {
+      if (ImGuiWindow* window = ImGui::FindWindowByID(it->window)) {
+        const float middle = (it->clip_y0 + it->clip_y1) / 2;
+        ImGui::SetScrollY(window, window->Scroll.y + (it->y0 + it->y1) / 2 - middle);
+      }
+      frame();
+      frame();
+      it = item(label);
+      if (!it) return false;
+    }
     const ImVec2 at((it->x0 + it->x1) / 2, (it->y0 + it->y1) / 2);
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = at;
@@ -126,13 +141,27 @@ class WindowHost final : public Frame, public Clock {
     return true;
   }
 
-  // Clicks the text field and types `text` into it through the toolkit's
-  // character input, one more frame; false when there is no such field.
-  bool type(std::string_view field, std::string_view text) {
-    if (!click(field)) return false;
+  // Clicks the text field, selects all it holds and types `text` in its place
+  // through the toolkit's character input.
+  bool type(std::string_view label, std::string_view text) {
+    if (!click(label)) return false;
+    press(ImGuiKey_A, true);
+    if (text.empty()) press(ImGuiKey_Delete);
     ImGui::GetIO().AddInputCharactersUTF8(std::string(text).c_str());
     frame();
+    frame();
     return true;
+  }
+
+  // One press and release of a key, the command modifier held or not.
+  void press(ImGuiKey key, bool ctrl = false) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeyCtrl = ctrl;
+    io.KeysDown[key] = true;
+    frame();
+    io.KeysDown[key] = false;
+    io.KeyCtrl = false;
+    frame();
   }
 
   bool has_command(std::string_view command) const {

@@ -9,22 +9,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "window_host.h"
+#include "window_fixture.h"
 
 namespace marivelle_settings::app {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void spit(const fs::path& path, std::string_view text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 FrameInput closing() {
   FrameInput input;
@@ -44,58 +34,16 @@ FrameInput with_shot(RgbaImage image) {
   return input;
 }
 
-// The tray as the window sees it: clicks the test queues, a record of the
-// icons the window asks for, and a start that can be made to fail.
-class FakeTray final : public TrayService {
- public:
-  class Handle final : public TrayHandle {
-   public:
-    explicit Handle(FakeTray& tray) : tray_(tray) {}
-    bool running() const override { return true; }
-    void set_state(HookMode mode) override { tray_.states.push_back(mode); }
-
-   private:
-    FakeTray& tray_;
-  };
-
-  std::variant<std::unique_ptr<TrayHandle>, std::string> start() override {
-    ++starts;
-    if (fail) return std::string(START_ERROR);
-    return std::make_unique<Handle>(*this);
-  }
-  std::vector<TrayAction> take_actions() override { return std::exchange(queued, {}); }
-
-  static constexpr std::string_view START_ERROR = "không mở được tray: no StatusNotifierHost exists";
-  std::vector<TrayAction> queued;
-  std::vector<HookMode> states;
-  int starts = 0;
-  bool fail = false;
-};
-
-// A scratch directory holding the configuration, with APPDATA pointing into it
-// so that the hook-state file and the show-ui marker are the test's own.
-class WindowTest : public testing::Test {
+class WindowTest : public ScratchTest {
  protected:
-  std::string config() const { return (dir_ / "config.json").string(); }
   fs::path marker() const { return dir_ / "Marivelle" / "show-ui"; }
   fs::path hook_file() const { return dir_ / "Marivelle" / "hook-state.json"; }
-
-  // A host whose first frame has run with nothing but the window in it.
-  std::unique_ptr<WindowHost> open(TrayService* tray = nullptr) {
-    auto host = std::make_unique<WindowHost>(config(), tray);
-    if (!tray) host->app->tray_enabled = false;
-    host->frame();
-    return host;
-  }
 
   // An edit as a control makes it: the value and its mark in the same frame.
   static void edit_spell_check(SettingsApp& app) {
     app.doc.draft.config.spell_check = !app.doc.draft.config.spell_check;
     app.doc.draft.mark(config_document::FieldId::SpellCheck);
   }
-
-  ScratchAppdata scratch_{"mvl-window"};
-  const fs::path dir_ = scratch_.dir();
 };
 
 TEST_F(WindowTest, HiddenStartMinimisesOnceThenTheMarkerShowsTheWindow) {

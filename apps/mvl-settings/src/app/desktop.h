@@ -65,12 +65,20 @@ struct FrameInput {
   std::optional<RgbaImage> screenshot;
 };
 
-// The native open and save dialogs; both block until answered.
+// What a file dialog gave back: the chosen path, or none when the user chose
+// nothing; `error` says why no dialog could be shown at all.
+struct FileChoice {
+  std::optional<std::string> path;
+  std::string error;
+};
+
+// The native open and save dialogs for JSON files; both block until answered.
+// The save dialog asks itself before an existing file is replaced.
 class FileDialog {
  public:
   virtual ~FileDialog() = default;
-  virtual std::optional<std::string> open_json() = 0;
-  virtual std::optional<std::string> save_json(std::string_view proposed_name) = 0;
+  virtual FileChoice open_json() = 0;
+  virtual FileChoice save_json(std::string_view proposed_name) = 0;
 };
 
 // What a click on the tray icon or its menu asks of the window.

@@ -8,8 +8,14 @@
 namespace marivelle_settings::app {
 namespace {
 
+struct Placed {
+  ImRect rect;
+  ImGuiID window = 0;
+  ImRect clip;
+};
+
 struct Probe {
-  std::unordered_map<ImGuiID, ImRect> rects;
+  std::unordered_map<ImGuiID, Placed> rects;
   std::vector<ProbedItem> items;
 };
 
@@ -30,16 +36,20 @@ void clear_probed_items() {
 }  // namespace marivelle_settings::app
 
 // The toolkit's item hooks; called only while recording is on.
-void ImGuiTestEngineHook_ItemAdd(ImGuiContext*, const ImRect& bb, ImGuiID id) {
-  marivelle_settings::app::probe().rects[id] = bb;
+void ImGuiTestEngineHook_ItemAdd(ImGuiContext* g, const ImRect& bb, ImGuiID id) {
+  ImGuiWindow* window = g->CurrentWindow;
+  marivelle_settings::app::probe().rects[id] = {bb, window ? window->ID : 0,
+                                                window ? window->ClipRect : ImRect()};
 }
 
 void ImGuiTestEngineHook_ItemInfo(ImGuiContext*, ImGuiID id, const char* label, ImGuiItemStatusFlags) {
   auto& p = marivelle_settings::app::probe();
   const auto rect = p.rects.find(id);
   if (rect == p.rects.end() || !label) return;
-  const ImRect& r = rect->second;
-  p.items.push_back({id, label, r.Min.x, r.Min.y, r.Max.x, r.Max.y});
+  const ImRect& r = rect->second.rect;
+  const ImRect& clip = rect->second.clip;
+  p.items.push_back(
+      {id, label, r.Min.x, r.Min.y, r.Max.x, r.Max.y, rect->second.window, clip.Min.y, clip.Max.y});
 }
 
 void ImGuiTestEngineHook_Log(ImGuiContext*, const char*, ...) {}

@@ -12,6 +12,8 @@ struct ProbedItem {
   unsigned id = 0;
   std::string label;  // as given to the toolkit, "##" suffix included
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  unsigned window = 0;             // the toolkit window that drew it
+  float clip_y0 = 0, clip_y1 = 0;  // the part of that window that shows
 };
 
 // Starts or stops recording in the current toolkit context.

@@ -50,25 +50,6 @@ std::size_t count(const std::vector<Issue>& issues, Severity severity) {
       std::count_if(issues.begin(), issues.end(), [&](const Issue& i) { return i.severity == severity; }));
 }
 
-// Body of a tab whose controls are not drawn yet.
-void placeholder(std::string_view heading) {
-  ui::heading(heading);
-  ui::space(4);
-  ui::small("Phần này đang được hoàn thiện.");
-}
-
-std::string_view tab_heading(Tab tab) {
-  switch (tab) {
-    case Tab::Overview: return "Tổng quan";
-    case Tab::Typing: return "Kiểu gõ";
-    case Tab::Macros: return "Macro";
-    case Tab::Apps: return "Ứng dụng";
-    case Tab::Advanced: return "Nâng cao";
-    case Tab::Diagnostics: break;
-  }
-  return "Chẩn đoán";
-}
-
 }  // namespace
 
 void SettingsApp::draw_panels() {
@@ -220,12 +201,12 @@ void SettingsApp::central() {
     const std::string id = "scroll-" + std::string(canonical_name(tab));
     ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false);
     switch (tab) {
-      case Tab::Overview:
-      case Tab::Typing:
-      case Tab::Macros:
-      case Tab::Advanced:
-      case Tab::Diagnostics: placeholder(tab_heading(tab)); break;
+      case Tab::Overview: overview_tab(); break;
+      case Tab::Typing: typing_tab(); break;
+      case Tab::Macros: macro_tab(); break;
       case Tab::Apps: apps_tab(); break;
+      case Tab::Advanced: advanced_tab(); break;
+      case Tab::Diagnostics: diagnostics_tab(); break;
     }
     ImGui::EndChild();
   }

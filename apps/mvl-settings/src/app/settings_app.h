@@ -196,6 +196,18 @@ class SettingsApp {
   void apply_editor(AppEditor working);
   void effective_box();
   void remembered_box();
+  // Tab bodies, one file each.
+  void overview_tab();
+  void typing_tab();
+  void macro_tab();
+  void advanced_tab();
+  void diagnostics_tab();
+  // The import and export buttons of the Advanced tab and what they do.
+  void import_export_row();
+  void import_from_file();
+  void export_to_file();
+  // Opens the configuration file's folder with the desktop's opener.
+  void open_config_folder();
 
   TimePoint now() const { return desktop.clock->now(); }
   Frame& frame() { return *desktop.frame; }

@@ -20,6 +20,7 @@
 
 #include "app/gui_context.h"
 #include "app/settings_app.h"
+#include "file_dialog/file_dialog.h"
 #include "main/launch.h"
 #include "main/tray_port.h"
 #include "theme/theme.h"
@@ -189,7 +190,8 @@ RunResult open_window(const Args& args, const std::string& config_path) {
     SdlFrame frame(window);
     app::SteadyClock clock;
     StatusNotifierTray tray(wake_window);
-    app::Desktop desktop{&frame, &clock, nullptr, &tray, &std::cout, &std::cerr};
+    file_dialog::DesktopFileDialog files;
+    app::Desktop desktop{&frame, &clock, &files, &tray, &std::cout, &std::cerr};
     auto settings = std::make_unique<app::SettingsApp>(desktop, config_path);
     apply_launch_options(*settings, args, std::move(plan));
 

@@ -90,11 +90,11 @@ class ImeSession {
   // What the last expansion wrote, its separator included, while Backspace
   // may still take it back; empty when there is nothing to take back.
   std::u32string_view undo_shown() const noexcept {
-    return last_macro_ ? std::u32string_view(last_macro_->first) : std::u32string_view();
+    return last_macro_ ? std::u32string_view(last_macro_->shown) : std::u32string_view();
   }
   // The letters typed with Vietnamese off since the last break (at most 24):
   // what an expansion in off mode deletes.
-  std::u32string_view off_keys() const noexcept { return off_keys_; }
+  std::u32string_view off_keys() const noexcept { return off_.keys; }
 
  private:
   // An optional value that keeps its buffers while empty, so that setting it

@@ -1,0 +1,136 @@
+// What the window's tests share: a scratch directory holding the
+// configuration (with APPDATA inside it, so that the hook-state file and the
+// show-ui marker are the test's own), file helpers, and fakes of the tray and
+// of the file dialogs.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "window_host.h"
+
+namespace marivelle_settings::app {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void spit(const fs::path& path, std::string_view text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The tray as the window sees it: clicks the test queues, a record of the
+// icons the window asks for, and a start that can be made to fail.
+class FakeTray final : public TrayService {
+ public:
+  class Handle final : public TrayHandle {
+   public:
+    explicit Handle(FakeTray& tray) : tray_(tray) { ++tray_.alive; }
+    ~Handle() override { --tray_.alive; }
+    bool running() const override { return true; }
+    void set_state(HookMode mode) override { tray_.states.push_back(mode); }
+
+   private:
+    FakeTray& tray_;
+  };
+
+  std::variant<std::unique_ptr<TrayHandle>, std::string> start() override {
+    ++starts;
+    if (fail) return std::string(START_ERROR);
+    return std::make_unique<Handle>(*this);
+  }
+  std::vector<TrayAction> take_actions() override { return std::exchange(queued, {}); }
+
+  static constexpr std::string_view START_ERROR = "không mở được tray: no StatusNotifierHost exists";
+  std::vector<TrayAction> queued;
+  std::vector<HookMode> states;
+  int starts = 0;
+  int alive = 0;  // handles not yet dropped
+  bool fail = false;
+};
+
+// File dialogs that give the scripted answers in turn and remember what they
+// were asked.
+class FakeFiles final : public FileDialog {
+ public:
+  FileChoice open_json() override {
+    asked.push_back("open");
+    return next();
+  }
+  FileChoice save_json(std::string_view proposed_name) override {
+    asked.push_back("save " + std::string(proposed_name));
+    return next();
+  }
+
+  std::deque<FileChoice> answers;
+  std::vector<std::string> asked;
+
+ private:
+  FileChoice next() {
+    if (answers.empty()) return {};
+    FileChoice choice = std::move(answers.front());
+    answers.pop_front();
+    return choice;
+  }
+};
+
+class ScratchTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "mvl-window-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    setenv("APPDATA", dir_.c_str(), 1);
+    fs::create_directories(dir_ / "Marivelle");
+  }
+  void TearDown() override {
+    if (saved_path_) setenv("PATH", saved_path_->c_str(), 1);
+    unsetenv("APPDATA");
+    fs::remove_all(dir_);
+  }
+
+  // Puts the scratch "bin" folder in front of PATH, or makes it all of PATH,
+  // until the test ends.
+  void stub_path(bool only) {
+    fs::create_directories(dir_ / "bin");
+    if (!saved_path_) saved_path_ = getenv("PATH") ? getenv("PATH") : "";
+    const std::string value = only ? (dir_ / "bin").string() : (dir_ / "bin").string() + ":" + *saved_path_;
+    setenv("PATH", value.c_str(), 1);
+  }
+
+  // An executable shell script called `name` in the scratch "bin" folder.
+  void stub_program(const std::string& name, const std::string& script) {
+    spit(dir_ / "bin" / name, "#!/bin/sh\n" + script);
+    fs::permissions(dir_ / "bin" / name, fs::perms::owner_all);
+  }
+
+  std::string config() const { return (dir_ / "config.json").string(); }
+
+  // A host whose first frame has run with nothing but the window in it.
+  std::unique_ptr<WindowHost> open(TrayService* tray = nullptr, FileDialog* files = nullptr) {
+    auto host = std::make_unique<WindowHost>(config(), tray, files);
+    if (!tray) host->app->tray_enabled = false;
+    host->frame();
+    return host;
+  }
+
+  fs::path dir_;
+
+ private:
+  std::optional<std::string> saved_path_;
+};
+
+}  // namespace marivelle_settings::app
