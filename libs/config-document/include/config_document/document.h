@@ -24,8 +24,7 @@
 
 namespace config_document {
 
-// Options that can be put back to their defaults together.
-enum class OptionGroup : std::uint8_t { Typing = 0, Macro = 1, Apps = 2, Output = 3 };
+using mvl_engine::OptionGroup;
 
 // A candidate file read but not yet applied.
 struct ImportPreview {
