@@ -11,6 +11,7 @@ PACKAGES=(
   tmux xvfb xauth dbus valgrind
   libsdl2-dev libfreetype-dev libpng-dev libgl-dev libgl1-mesa-dri libegl1
   fonts-dejavu-core fonts-noto-color-emoji dpkg-dev
+  libsdbus-c++-dev dbus-daemon dbus-bin libglib2.0-bin systemd
 )
 # npm fetches the font; a machine may already have it from elsewhere than Debian.
 command -v npm >/dev/null || PACKAGES+=(npm)

@@ -1,0 +1,33 @@
+// The tray service: the item and its menu on the session bus, served from a
+// thread of its own that makes every call into the MvlTray.
+#pragma once
+
+#include "tray/mvl_tray_p.h"
+#include "tray/tray.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace marivelle_settings::tray::imp {
+
+class Service {
+ public:
+  virtual ~Service() = default;
+
+  // Runs `change` on the tray thread, then announces what it changed on the
+  // bus, and returns once that is done. Returns false without running it when
+  // the service has already ended (for example the bus went away).
+  virtual bool update(std::function<void(MvlTray&)> change) = 0;
+
+  virtual const std::string& bus_name() const = 0;
+};
+
+// Connects to the session bus, exports "/StatusNotifierItem" and "/MenuBar",
+// takes `bus_name`, registers the item with the StatusNotifierWatcher and
+// checks that a host is registered; blocks until that is done. Dropping the
+// service stops its thread and closes its connection.
+std::variant<std::unique_ptr<Service>, StartError> start_service(MvlTray item, std::string bus_name);
+
+}  // namespace marivelle_settings::tray::imp
