@@ -113,6 +113,26 @@ std::size_t ConfigDocument::reset_group(OptionGroup group) {
   return count;
 }
 
+bool ConfigDocument::set_flag(FieldId id, bool value) {
+  bool Config::*const member = mvl_engine::config_field(id).as<bool>();
+  if (member == nullptr) return false;
+  if (draft.config.*member != value) {
+    draft.config.*member = value;
+    draft.mark(id);
+  }
+  return true;
+}
+
+bool ConfigDocument::set_choice(FieldId id, std::string_view value) {
+  const mvl_engine::ConfigField& field = mvl_engine::config_field(id);
+  if (!field.offers(value)) return false;
+  if (mvl_engine::choice_value(field, draft.config) != value) {
+    mvl_engine::set_choice(field, draft.config, value);
+    draft.mark(id);
+  }
+  return true;
+}
+
 void ConfigDocument::set_macros(std::map<std::string, std::string> macros) {
   if (macros == draft.config.macros) return;
   draft.config.macros = std::move(macros);
