@@ -8,13 +8,29 @@
 # run); instruction counts come from callgrind; allocations from a counting
 # malloc linked into each driver.
 #
-#   bench/compare.sh [BUILD_DIR]     (default build/release, configured when missing)
+#   bench/compare.sh [--only SECTION]... [BUILD_DIR]
+#
+# BUILD_DIR defaults to build/release (configured when missing). SECTION is
+# keys, charset, first-call, suggest or mvl; each --only adds one, and without
+# any every section runs.
 #
 # The peers (libm17n-dev, m17n-db, bsdextrautils) and valgrind are installed
 # when missing; that needs root.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+sections=()
+while [[ $# -gt 0 && $1 == --only ]]; do
+  [[ $# -ge 2 ]] || { echo "compare.sh: --only needs a section" >&2; exit 2; }
+  case $2 in
+    keys | charset | first-call | suggest | mvl) sections+=("$2") ;;
+    *) echo "compare.sh: unknown section: $2 (keys, charset, first-call, suggest, mvl)" >&2; exit 2 ;;
+  esac
+  shift 2
+done
+((${#sections[@]})) || sections=(keys charset first-call suggest mvl)
+# wants SECTION: whether the section runs.
+wants() { [[ " ${sections[*]} " == *" $1 "* ]]; }
 build=${1:-$root/build/release}
 here=$root/bench/compare
 dic=/usr/share/hunspell/vi_VN.dic
@@ -53,9 +69,11 @@ cc -O2 -Wall -Wextra -Werror -o "$work/m17n-telex" "$here/peers/m17n_telex.c" "$
 cc -O2 -Wall -Wextra -Werror -o "$work/iconv-conv" "$here/peers/iconv_conv.c" "$here/count_alloc.c"
 
 # --- inputs -----------------------------------------------------------------
-"$bin/compare-data" telex-keys "$dic" "$work/keys.txt"
-"$bin/compare-data" words "$dic" "$work/words.txt" 1048576
-"$bin/compare-charset" make-bytes "$work/words.txt" "$work/words.tcvn3"
+if wants keys; then "$bin/compare-data" telex-keys "$dic" "$work/keys.txt"; fi
+if wants charset; then
+  "$bin/compare-data" words "$dic" "$work/words.txt" 1048576
+  "$bin/compare-charset" make-bytes "$work/words.txt" "$work/words.tcvn3"
+fi
 cat "$root"/data/wordlists/*.txt | tr ' ' '\n' | LC_ALL=C sort -u | sed '/^$/d' >"$work/look-words.txt"
 
 # --- helpers ----------------------------------------------------------------
@@ -90,6 +108,7 @@ echo "   ratio: how many times better ours is (fewer instructions/allocations/ti
 echo
 
 # --- 1. keys ----------------------------------------------------------------
+if wants keys; then
 nkeys=$(stat -c %s "$work/keys.txt")
 echo "-- 1. mvl_process_key, Telex, the hunspell-vi words ($nkeys keys, warm pass)  |  peer: m17n vi-telex"
 row "" ours peer ratio
@@ -109,10 +128,9 @@ o_apk=$(calc %.2f "$(field allocs "$o") / $nkeys") p_apk=$(calc %.2f "$(field al
 row "allocations per key" "$o_apk" "$p_apk" "$(ratio "$o_apk" "$p_apk" cost)"
 row "bytes allocated per key" "$(calc %.0f "$(field bytes "$o") / $nkeys")" "$(calc %.0f "$(field bytes "$p") / $nkeys")" ""
 echo
+fi
 
 # --- 2. charset conversion --------------------------------------------------
-text_bytes=$(stat -c %s "$work/words.txt")
-tcvn_bytes=$(stat -c %s "$work/words.tcvn3")
 convert() {  # convert LABEL OURS_MODE INPUT FROM TO
   local label=$1 mode=$2 input=$3 from=$4 to=$5 n=100
   echo "-- 2. mvl_charset_${mode}_bytes TCVN3, $(stat -c %s "$input") bytes of hunspell-vi words  |  peer: iconv $from -> $to"
@@ -135,10 +153,13 @@ convert() {  # convert LABEL OURS_MODE INPUT FROM TO
   row "allocations per call" "$(calc %.1f "$(field allocs "$o") / $n")" "$(calc %.1f "$(field allocs "$p") / $n")" ""
   echo
 }
-convert encode encode "$work/words.txt" UTF-8 TCVN5712-1
-convert decode decode "$work/words.tcvn3" TCVN5712-1 UTF-8
+if wants charset; then
+  convert encode encode "$work/words.txt" UTF-8 TCVN5712-1
+  convert decode decode "$work/words.tcvn3" TCVN5712-1 UTF-8
+fi
 
 # --- 3. first charset call --------------------------------------------------
+if wants first-call; then
 echo "-- 3. first charset call of a process (tcvn3, \"Xin chào\")  |  peer: iconv_open + iconv"
 row "" ours peer ratio
 ours=() peer=()
@@ -153,6 +174,7 @@ row "instructions (callgrind)" "$o_ir" "$p_ir" "$(ratio "$o_ir" "$p_ir" cost)"
 o=$(best "${ours[@]}") p=$(best "${peer[@]}")
 row "allocations" "$(field allocs "$o")" "$(field allocs "$p")" ""
 echo
+fi
 
 # --- 4 and 5. whole processes -----------------------------------------------
 process() {  # process TITLE OURS_CMD... -- PEER_CMD...
@@ -178,6 +200,10 @@ process() {  # process TITLE OURS_CMD... -- PEER_CMD...
   row "instructions, whole process (callgrind)" "$o_ir" "$p_ir" "$(ratio "$o_ir" "$p_ir" cost)"
   echo
 }
-process "4. mvl-suggest an  |  peer: look an on the same $(wc -l <"$work/look-words.txt") words, sorted" \
-  "$suggest" an -- look an "$work/look-words.txt"
-process "5. mvl --text \"xin chaof\"  |  peer: /bin/true" "$mvl" --text "xin chaof" -- /bin/true
+if wants suggest; then
+  process "4. mvl-suggest an  |  peer: look an on the same $(wc -l <"$work/look-words.txt") words, sorted" \
+    "$suggest" an -- look an "$work/look-words.txt"
+fi
+if wants mvl; then
+  process "5. mvl --text \"xin chaof\"  |  peer: /bin/true" "$mvl" --text "xin chaof" -- /bin/true
+fi

@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 1) return 0;
   std::uint8_t flags = data[0];
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  // In preedit mode every key hands over the whole word typed so far: keep
+  // such runs to a length a run can afford.
+  if (flags & 0x02) rest = rest.substr(0, 8192);
 
   std::string q = mvl::quoted(rest);
   for (unsigned char b : q) {
@@ -24,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::vector<std::string_view> args;
-  if (flags & 0x01) args.push_back("--trace");
+  // A trace prints the whole field after every key: only for short inputs,
+  // or a long line would print gigabytes.
+  if ((flags & 0x01) && size <= 4096) args.push_back("--trace");
   if (flags & 0x02) args.insert(args.end(), {"--mode", "preedit"});
   if (flags & 0x04) args.push_back("--nfd");
   if (flags & 0x08) args.push_back("--no-spell");

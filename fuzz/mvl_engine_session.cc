@@ -1,12 +1,14 @@
 // Random key streams through a session and a fake field. Besides crashes it
 // checks that in Replace mode the open word always stands right before the
 // caret, and in Preedit mode (outside words of the field) is the preedit.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "mvl_engine/testing.h"
+#include "mvl_unicode/unicode.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ using namespace mvl_engine;
 
 const char* const NAMED[] = {"Backspace", "Enter", "Escape", "Tab", "Left", "Shift", "F5", "Backspace"};
 const char32_t LETTERS[] = {U'ư', U'Đ', U'ầ', U'\u0301', U'İ', U'…', U'\n', U'9'};
+constexpr std::size_t WORD_END_CHECKED = 256;
+constexpr std::size_t PREEDIT_KEYS = 8192;
 
 }  // namespace
 
@@ -38,7 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Harness h(mode, c, "", "ban ");
   if (flags & 0x40) h.session.set_field_kind(4);
 
-  for (std::size_t i = 2; i < size; ++i) {
+  // Every Preedit action carries the whole word, so a preedit key costs the
+  // length of the word: keep such runs to a number of keys a run can afford.
+  const std::size_t end = mode == OutputMode::Preedit ? std::min(size, PREEDIT_KEYS + 2) : size;
+  for (std::size_t i = 2; i < end; ++i) {
     std::uint8_t b = data[i];
     if (b >= 0x20 && b < 0x7F) {
       h.field.key(h.session, KeyEvent::character(b));
@@ -59,15 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       continue;
     }
+    // The end of the word is compared, so that a key costs the same however
+    // long the word grows; a word is compared whole while it is short.
     ImeSession::Inspect state = h.session.inspect();
-    std::string shown = h.session.display();
+    std::u32string_view word = h.session.shown();
+    bool whole = word.size() <= WORD_END_CHECKED;
+    std::string shown = unicode::encode_utf8(word.substr(whole ? 0 : word.size() - WORD_END_CHECKED));
     const FakeTextField& f = h.field.field();
     if (mode == OutputMode::Replace || state.editing_field_word) {
-      if (f.committed.size() < shown.size() ||
-          f.committed.compare(f.committed.size() - shown.size(), shown.size(), shown) != 0) {
-        std::abort();
-      }
-    } else if (f.preedit != shown) {
+      if (!f.committed.ends_with(shown)) std::abort();
+    } else if (whole ? f.preedit != shown : !f.preedit.ends_with(shown)) {
       std::abort();
     }
   }

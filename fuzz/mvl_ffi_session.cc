@@ -6,6 +6,7 @@
 //   - a preedit's caret stands at the end of its text (UTF-16 length);
 //   - a replacement never deletes more UTF-16 units than the field holds
 //     before the caret;
+//   - in replace mode the word being typed stands right before the caret;
 //   - returned strings (display, JSON, charset results) are valid UTF-8.
 //
 // Script: byte 0 picks the output mode; then each operation is one byte
@@ -109,6 +110,19 @@ struct Fuzz {
   Field field;
   bool track_surrounding = false;
   MvlAction last{};
+  bool replace = false;
+
+  // What the session shows as its word is what the field holds before the
+  // caret (replace mode only: a preedit word may also be a word of the field).
+  void check_word() {
+    if (!replace) return;
+    const char* shown = mvl_display_text(s);
+    check(valid(shown), "display text");
+    std::u32string word = unicode::decode_utf8(shown);
+    check(field.before.size() >= word.size() &&
+              field.before.compare(field.before.size() - word.size(), word.size(), word) == 0,
+          "the word stands right before the caret");
+  }
 
   // Checks an action and applies it; `key` is what reaches the field when the
   // key passes (none for events and for keys that insert nothing).
@@ -147,11 +161,16 @@ struct Fuzz {
     if (pass && key) field.before += *key;
     if (pass && backspace) field.erase_units(1);
     if (a.kind != MVL_ACTION_PASS) last = a;
+    check_word();
   }
 
+  // A C string cannot carry U+0000: the host reports what follows the last one.
   void before_key() {
     if (!track_surrounding) return;
-    std::string text = unicode::encode_utf8(field.before);
+    std::size_t nul = field.before.rfind(U'\0');
+    std::u32string_view reported(field.before);
+    if (nul != std::u32string::npos) reported.remove_prefix(nul + 1);
+    std::string text = unicode::encode_utf8(reported);
     mvl_set_surrounding_text(s, text.c_str());
   }
 
@@ -167,8 +186,10 @@ struct Fuzz {
         c = U'\n';
       } else if (n == "Tab") {
         c = U'\t';
-      } else if (unicode::is_valid_utf8(n)) {
-        std::u32string chars = unicode::decode_utf8(n);
+      } else {
+        // The library reads an ill-formed name as U+FFFD, a character key
+        // that the host inserts when it passes.
+        std::u32string chars = unicode::decode_utf8(unicode::sanitize_utf8(n));
         if (chars.size() == 1) c = chars[0];
       }
       if (c != 0) typed.emplace(1, c);
@@ -179,9 +200,10 @@ struct Fuzz {
   void key_char(std::uint32_t c, bool ctrl, bool alt, bool meta) {
     before_key();
     MvlAction a = mvl_process_char(s, c, ctrl, alt, meta);
-    if (!unicode::is_scalar(c)) {
+    if (c == 0 || !unicode::is_scalar(c)) {
+      // The key is refused; a host drops U+0000 as its C strings do.
       static const unsigned char zero[sizeof(MvlAction)] = {};
-      check(std::memcmp(&a, zero, sizeof a) == 0, "a non-scalar gives the zero action");
+      check(std::memcmp(&a, zero, sizeof a) == 0, "U+0000 or a non-scalar gives the zero action");
       return;
     }
     std::optional<std::u32string> typed;
@@ -196,7 +218,7 @@ void run(Input& in) {
   int mode = in.byte() % 3;  // 0 preedit, 1 replace, 2 preedit
   MvlSession* s = mvl_session_new(nullptr, mode);
   check(s != nullptr, "default session");
-  Fuzz f{s, Field{}, false, MvlAction{}};
+  Fuzz f{s, Field{}, false, MvlAction{}, mode == 1};
   int steps = 0;
   while (!in.done() && steps++ < 400) {
     std::uint8_t op = in.byte();
@@ -223,7 +245,9 @@ void run(Input& in) {
         break;
       }
       case 10: {
-        std::uint32_t c = (std::uint32_t(arg) << 16 | std::uint32_t(in.byte()) << 8 | in.byte());
+        std::uint32_t mid = in.byte();
+        std::uint32_t low = in.byte();
+        std::uint32_t c = std::uint32_t(arg) << 16 | mid << 8 | low;
         if (arg & 0x80) c = 0xFFFFFFFFu - c;
         f.key_char(c & (arg & 0x40 ? 0xFFFFFFFFu : 0x1FFFFFu), false, false, arg & 0x20 && arg & 0x10);
         break;
@@ -235,7 +259,13 @@ void run(Input& in) {
       }
       case 12: f.event(mvl_focus_changed(s, arg % 7 == 6 ? nullptr : APP_IDS[arg % 7 % 6])); break;
       case 13: f.event(mvl_set_field_kind(s, arg < 200 ? arg % 8 : 0xFFFFFF00u + arg)); break;
-      case 14: f.event(mvl_set_output_mode(s, static_cast<int>(arg % 4) - 1)); break;
+      case 14: {
+        int m = static_cast<int>(arg % 4) - 1;
+        MvlAction a = mvl_set_output_mode(s, m);
+        f.replace = m == 1;
+        f.event(a);
+        break;
+      }
       case 15: f.event(mvl_toggle_vietnamese(s)); break;
       case 16: f.event(arg & 1 ? mvl_cursor_moved(s) : mvl_flush(s)); break;
       case 17:

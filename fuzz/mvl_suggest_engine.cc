@@ -1,6 +1,8 @@
 // Any priority words, word text and prefix: suggestions are known words, at
 // most the limit, without repeats, completions start with the prefix's key,
-// and the search key agrees with its plain definition.
+// and the search key agrees with its plain definition. An engine over the
+// index of another (as the built-in engine is over the index made at build
+// time) answers the same, before and after a change gives it its own copy.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "index_p.h"
 #include "mvl_suggest/suggestion_engine.h"
 #include "mvl_unicode/unicode.h"
 
@@ -48,5 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (completions && !search_key(w).starts_with(key)) std::abort();
     if (!completions && !engine.is_priority(w)) std::abort();
   }
+
+  const detail::Index index = engine.index();
+  SuggestionEngine over(engine.default_limit(), index);
+  if (over.suggest(prefix, limit) != got || over.word_count() != engine.word_count()) std::abort();
+  for (std::string_view w : split_words(words)) {
+    if (over.contains(w) != engine.contains(w) || over.is_priority(w) != engine.is_priority(w)) std::abort();
+  }
+  over.load_text(priority);  // nothing new: only the copy
+  if (over.suggest(prefix, limit) != got || over.sorted_keys() != keys) std::abort();
   return 0;
 }

@@ -21,14 +21,16 @@ struct Run {
   long minor_faults = 0;  // minor page faults
 };
 
-// Runs argv[0] (searched in PATH) with standard output to /dev/null.
-inline Run run(const std::vector<std::string>& args) {
+// Runs argv[0] (searched in PATH) with standard output to /dev/null and
+// standard input from the file `input` (none: inherited).
+inline Run run(const std::vector<std::string>& args, const char* input = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  if (input != nullptr) posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);

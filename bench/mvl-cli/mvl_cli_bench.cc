@@ -6,9 +6,17 @@
 // time (user + system), which a busy shared machine disturbs far less, and
 // the run is marked as an error when it falls below. Also the start-up of a
 // one-line run beside /bin/true.
+//
+// BM_LongLine types one line without a space, given on standard input to the
+// interactive loop (an argument cannot hold megabytes): a word that long stays
+// as typed, and the time must grow in proportion to the line, with the same
+// floor. The fitted complexity is printed after the runs.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -87,6 +95,54 @@ void BM_TypeTelexText(benchmark::State& state) {
   if (worst_cpu_rate < 1e6) state.SkipWithError("slower than 1 MB/s");
 }
 BENCHMARK(BM_TypeTelexText)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A file holding one line of `bytes` letters without a space, removed with it.
+class LineFile {
+ public:
+  explicit LineFile(std::size_t bytes)
+      : path_(std::filesystem::temp_directory_path() /
+              ("mvl-cli-bench-line-" + std::to_string(::getpid()) + "-" + std::to_string(bytes))) {
+    std::string line(bytes, 'a');
+    const char letters[] = "nghiemtuoybcdklp";
+    for (std::size_t i = 0; i < bytes; ++i) line[i] = letters[(i * 7 + i / 13) % 16];
+    line.push_back('\n');
+    std::ofstream(path_, std::ios::binary) << line;
+  }
+  ~LineFile() { std::filesystem::remove(path_); }
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void BM_LongLine(benchmark::State& state) {
+  const auto bytes = static_cast<std::size_t>(state.range(0));
+  LineFile file(bytes);
+  double slowest_cpu = 0;
+  for (auto _ : state) {
+    const bench_process::Run run = bench_process::run({MVL_CLI_BINARY}, file.path());
+    state.SetIterationTime(run.wall_s);
+    slowest_cpu = std::max(slowest_cpu, run.cpu_s);
+    if (run.status != 0) {
+      state.SkipWithError("mvl failed");
+      return;
+    }
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  double worst_cpu_rate = static_cast<double>(bytes) / slowest_cpu;
+  state.counters["worst_cpu_MB_per_s"] = worst_cpu_rate / 1e6;
+  if (worst_cpu_rate < 1e6) state.SkipWithError("slower than 1 MB/s");
+}
+BENCHMARK(BM_LongLine)
+    ->Arg(1'000'000)
+    ->Arg(4'000'000)
+    ->Arg(10'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity(benchmark::oN);
 
 // Start-up: the whole process for one short line, beside /bin/true. The
 // target is at most 1.5 times /bin/true plus 2 ms.

@@ -99,6 +99,26 @@ void BM_ProcessKey(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessKey)->Arg(0)->Arg(1)->ArgName("macros");
 
+// One key at the end of a word of state.range(0) letters: a letter and a
+// Backspace in turn keep the word's length. A word past 24 keys stays as
+// typed, so the cost of a key must not grow with it.
+void BM_KeyInLongWord(benchmark::State& state) {
+  ImeSession session = make_session(false);
+  const auto letters = static_cast<std::size_t>(state.range(0));
+  const char32_t word_keys[] = {U'n', U'g', U'h', U'i', U'e', U'm'};
+  for (std::size_t i = 0; i < letters; ++i) session.process_key(KeyEvent::character(word_keys[i % 6]));
+  const KeyEvent letter = KeyEvent::character(U't');
+  const KeyEvent backspace = KeyEvent::parse("Backspace");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(session.process_key(letter));
+    benchmark::DoNotOptimize(session.process_key(backspace));
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.counters["per_key"] = benchmark::Counter(static_cast<double>(state.iterations() * 2),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_KeyInLongWord)->Arg(10)->Arg(10'000)->Arg(70'000);
+
 // Ten million keys through one session: the peak RSS must not grow with them.
 void BM_TenMillionKeys(benchmark::State& state) {
   const std::vector<KeyEvent>& keys = telex_text();

@@ -110,6 +110,29 @@ void BM_ProcessKeyTelexHunspell(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessKeyTelexHunspell)->Unit(benchmark::kMillisecond);
 
+// One key at the end of a word of state.range(0) letters, replace output: a
+// letter and a Backspace in turn keep the word's length. The cost of a key
+// must not grow with the word (a word past 24 keys stays as typed).
+void BM_ProcessKeyInLongWord(benchmark::State& state) {
+  MvlSession* session = mvl_session_new(nullptr, MVL_OUTPUT_REPLACE);
+  const auto letters = static_cast<std::size_t>(state.range(0));
+  const char* const word_keys[] = {"n", "g", "h", "i", "e", "m"};
+  for (std::size_t i = 0; i < letters; ++i) {
+    mvl_process_key(session, word_keys[i % 6], false, false, false);
+  }
+  std::size_t units = 0;
+  for (auto _ : state) {
+    units += mvl_process_key(session, "t", false, false, false).delete_utf16;
+    units += mvl_process_key(session, "Backspace", false, false, false).delete_utf16;
+  }
+  benchmark::DoNotOptimize(units);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2));
+  state.counters["per_key"] = benchmark::Counter(static_cast<double>(state.iterations() * 2),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  mvl_session_free(session);
+}
+BENCHMARK(BM_ProcessKeyInLongWord)->Arg(10)->Arg(10'000)->Arg(70'000);
+
 const std::string& word_text() {
   static const std::string TEXT = bench_text::word_text(hunspell_words(), 1 << 20);
   return TEXT;

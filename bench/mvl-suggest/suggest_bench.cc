@@ -1,9 +1,10 @@
 // Latency of the suggestion engine and of the mvl-suggest program.
 //
 // Targets: median suggest() under 20 µs over random 1-4 character prefixes,
-// building the built-in engine under 30 ms, `mvl-suggest an` under 50 ms, one
-// query over a 55 MB user word file well under a second, in time linear in
-// the file's size.
+// building the built-in engine at run time (what the build does once) under
+// 30 ms, `mvl-suggest an` at most 1.5 times `look an` (the process reads the
+// index made at build time), one query over a 55 MB user word file well under
+// a second, in time linear in the file's size.
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -134,16 +135,18 @@ void BM_QueryWithUserFile(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryWithUserFile)->Arg(5)->Arg(55)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The whole process: start, build the engine, answer, exit.
-void BM_ProcessAn(benchmark::State& state) {
+// The whole process: start, answer from the index made at build time, exit;
+// a prefix with marks also reads the table of Latin letters.
+void BM_Process(benchmark::State& state, const char* prefix) {
   for (auto _ : state) {
-    if (bench_process::run({MVL_SUGGEST_BIN, "an"}).status != 0) {
+    if (bench_process::run({MVL_SUGGEST_BIN, prefix}).status != 0) {
       state.SkipWithError("mvl-suggest failed");
       break;
     }
   }
 }
-BENCHMARK(BM_ProcessAn)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Process, an, "an")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Process, marked, "dươ")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: `look an` on a sorted file of the same words (the four embedded
 // lists), when bsdextrautils is installed.

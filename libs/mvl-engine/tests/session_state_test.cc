@@ -66,6 +66,8 @@ const StateCase STATE_CASES[] = {
     {"unknown_after_word", "ban ", keys("{F5}"), {1, -1, -1, 0, 1}},
     {"unknown_after_macro", "kg ", keys("{F5}"), {-1, 0, -1, 0, 1}},
     {"unknown_keeps_capital", "ban. ", keys("{F5}"), {-1, -1, 1, 0, 1}},
+    {"reset_with_word_in_field", "ban x", [](Harness& h) { h.session.reset(); }, {0, -1, -1, 0, 1}},
+    {"reset_without_word", "ban ", [](Harness& h) { h.session.reset(); }, {1, -1, -1, 1, 1}},
     {"cursor_moved", "ban. ", [](Harness& h) { h.session.cursor_moved(); }, {0, 0, 0, 0, 0}},
     {"cursor_moved_after_word", "ban ", [](Harness& h) { h.session.cursor_moved(); }, {0, 0, 0, 0, 0}},
     {"flush", "ban ", [](Harness& h) { h.session.flush_composition(); }, {0, 0, -1, 0, 1}},
@@ -154,6 +156,27 @@ TEST(LastWord, SurvivesAFollowingWordDeletedAgain) {
   EXPECT_EQ(h.session.display(), "ban");
 }
 
+// A word dropped in Replace mode stays in the field: Backspace deletes one of
+// its letters and reopens nothing.
+TEST(LastWord, ForgottenWhenAResetWordStaysInTheField) {
+  Harness h(OutputMode::Replace, Config::defaults(), "", "");
+  test::type(h, "ban xy");
+  h.session.reset();
+  test::type(h, "{Backspace}s ");
+  EXPECT_EQ(h.text(), "ban xs ");
+}
+
+// A dropped preedit leaves the field as it was: Backspace still deletes the
+// space and reopens the word before it.
+TEST(LastWord, SurvivesAResetPreedit) {
+  Harness h(OutputMode::Preedit, Config::defaults(), "", "");
+  test::type(h, "ban x");
+  h.session.reset();
+  h.field.apply(Action::preedit("", 0));
+  test::type(h, "{Backspace}s ");
+  EXPECT_EQ(h.text(), "bán ");
+}
+
 TEST(LastWord, NotRecordedForEnterOrChangedWords) {
   for (const char* keys : {"ban{Enter}", "vieet ", "ban{Escape}"}) {
     SCOPED_TRACE(keys);
@@ -162,6 +185,65 @@ TEST(LastWord, NotRecordedForEnterOrChangedWords) {
     EXPECT_FALSE(h.session.inspect().has_last_word);
   }
 }
+
+// A letter outside a to z ("Đ", "ầ") typed as a key ends the word as a
+// separator, yet stands in the field as a letter, so the next word takes it up
+// together with the word it ended. After every key the open word stands right
+// before the caret (or is the preedit), and deleting the taken-up word leaves
+// nothing behind for Backspace to reopen.
+struct LetterSeparatorCase {
+  const char* name;
+  const char* keys;
+  const char* replace_text;
+  const char* preedit_text;
+  test::Tweak tweak = nullptr;
+  const char* initial = "";
+};
+
+const LetterSeparatorCase LETTER_SEPARATOR_CASES[] = {
+    {"macro_after_deleting", "ban cĐb{Backspace}{Backspace}{Backspace}{Backspace}b ", "banb ", "banb ",
+     [](Config& c) {
+       c.macros = {{"cb", "[x]"}};
+     }},
+    {"tone_after_deleting", "ban cầs{Backspace}{Backspace}{Backspace}ooj", "banooj", "banooj"},
+    {"one_more_backspace", "ban cĐb{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}s", "bá", "bá"},
+    {"cross_word_macro_over_it", "ban cĐb ", "X ", "ban cĐb ",
+     [](Config& c) {
+       c.macros = {{"ban cđb", "X"}};
+     }},
+    {"simple_telex", "cầZ{Backspace}{Backspace}{Backspace}", "ban", "ban",
+     [](Config& c) { c.input_method = "simple_telex"; }, "ban "},
+    {"decomposed", "cĐb{Backspace}{Backspace}{Backspace}{Backspace}", "ban", "ban",
+     [](Config& c) { c.unicode_form = UnicodeForm::NFD; }, "ban "},
+};
+
+void PrintTo(const LetterSeparatorCase& c, std::ostream* os) { *os << c.name; }
+
+class LetterSeparator : public testing::TestWithParam<std::tuple<LetterSeparatorCase, OutputMode>> {};
+
+TEST_P(LetterSeparator, WordStaysBeforeTheCaret) {
+  const auto& [c, mode] = GetParam();
+  Harness h(mode, test::config_with(c.tweak), "", c.initial);
+  for (const KeyEvent& e : test::parse_keys(c.keys)) {
+    h.field.key(h.session, e);
+    std::string shown = h.session.display();
+    const FakeTextField& f = h.field.field();
+    if (mode == OutputMode::Replace || h.session.inspect().editing_field_word) {
+      ASSERT_TRUE(f.committed.ends_with(shown)) << "word \"" << shown << "\" field \"" << f.committed << '"';
+    } else {
+      ASSERT_EQ(f.preedit, shown);
+    }
+  }
+  EXPECT_EQ(h.text(), mode == OutputMode::Replace ? c.replace_text : c.preedit_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, LetterSeparator,
+                         testing::Combine(testing::ValuesIn(LETTER_SEPARATOR_CASES),
+                                          testing::Values(OutputMode::Replace, OutputMode::Preedit)),
+                         [](const testing::TestParamInfo<LetterSeparator::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  test::mode_name(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace mvl_engine

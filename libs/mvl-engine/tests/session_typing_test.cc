@@ -263,5 +263,59 @@ INSTANTIATE_TEST_SUITE_P(Session, Typing, testing::ValuesIn(typing_params()),
                                   test::mode_name(std::get<1>(info.param));
                          });
 
+// Words that go past the 24 transformed keys and come back below them with
+// Backspace: what the field shows depends on how each Backspace left the raw
+// state on the way, in both output modes and both normalisation forms. Keys
+// in mvl's notation, "<" for Backspace.
+struct LongWordCase {
+  const char* name;
+  std::string keys;
+  const char* expected;
+};
+
+std::string back(int n) { return std::string(static_cast<std::size_t>(n), '<'); }
+
+const LongWordCase LONG_WORD_CASES[] = {
+    {"doubled_keys", std::string(26, 'a') + back(4), "aaaaaaaaaaaaaaaaaaaaa"},
+    {"tone_again", "tieengrehhbbllkkpqlwxjlklvpbtakhndq" + back(27) + " ", "tiẻnge "},
+    {"stroke_and_tone", "ddapdekmkxlcjranbecexakccwsf" + back(23) + "s", "đáp"},
+    {"cancelled_tone", "asstvvhtjpjatscfflkvdgcckllcooxt" + back(29), "á"},
+    {"horn", "nguwowmodocxmjcovccnaepjccl" + back(20), "ngươm"},
+    {"kelvin_sign", "bcdghklmnpqtvbcdghklmnpqtv\u212A\u212Ab<", "bcdghklmnpqtvbcdghklmnpqtvKK"},
+};
+
+void PrintTo(const LongWordCase& c, std::ostream* os) { *os << c.name; }
+
+class LongWord : public testing::TestWithParam<std::tuple<LongWordCase, OutputMode, UnicodeForm>> {};
+
+TEST_P(LongWord, BackBelowTheLimit) {
+  const auto& [c, mode, form] = GetParam();
+  Config config = Config::defaults();
+  config.unicode_form = form;
+  Harness h(mode, config, "", "");
+  for (char32_t ch : unicode::decode_utf8(c.keys)) {
+    h.field.key(h.session, ch == U'<' ? KeyEvent::parse("Backspace") : KeyEvent::character(ch));
+    const FakeTextField& f = h.field.field();
+    if (mode == OutputMode::Replace) {
+      ASSERT_TRUE(f.committed.ends_with(h.session.display()));
+    } else {
+      ASSERT_EQ(f.preedit, h.session.display());
+    }
+  }
+  std::u32string expected = unicode::decode_utf8(c.expected);
+  if (form == UnicodeForm::NFD) expected = unicode::nfd(expected);
+  EXPECT_EQ(h.text(), unicode::encode_utf8(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, LongWord,
+                         testing::Combine(testing::ValuesIn(LONG_WORD_CASES),
+                                          testing::Values(OutputMode::Replace, OutputMode::Preedit),
+                                          testing::Values(UnicodeForm::NFC, UnicodeForm::NFD)),
+                         [](const testing::TestParamInfo<LongWord::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  test::mode_name(std::get<1>(info.param)) +
+                                  (std::get<2>(info.param) == UnicodeForm::NFD ? "_NFD" : "_NFC");
+                         });
+
 }  // namespace
 }  // namespace mvl_engine

@@ -155,7 +155,9 @@ MVL_API MvlAction mvl_process_key(MvlSession* session, const char* key_name, boo
                                   bool meta) MVL_NOEXCEPT;
 
 /* As mvl_process_key with the character key of code_point. A value above
- * 0x10FFFF or in 0xD800..0xDFFF gives the zero action and changes nothing. */
+ * 0x10FFFF or in 0xD800..0xDFFF gives the zero action and changes nothing, and
+ * so does 0: no text crosses this interface with U+0000 in it, so the session
+ * would believe in a character the field never got. */
 MVL_API MvlAction mvl_process_char(MvlSession* session, uint32_t code_point, bool ctrl, bool alt,
                                    bool meta) MVL_NOEXCEPT;
 
@@ -184,7 +186,9 @@ MVL_API MvlAction mvl_cursor_moved(MvlSession* session) MVL_NOEXCEPT;
 MVL_API MvlAction mvl_flush(MvlSession* session) MVL_NOEXCEPT;
 
 /* Drops the word in progress without any action; a preedit the front end
- * still shows is the front end's to clear. No buffer changes. */
+ * still shows is the front end's to clear. A word that stands in the field
+ * (replace mode) stays there, and the session then forgets the text before it
+ * too: Backspace reopens no earlier word. No buffer changes. */
 MVL_API void mvl_reset(MvlSession* session) MVL_NOEXCEPT;
 
 /* The text before the caret, when the host offers it (optional; NULL clears

@@ -132,21 +132,25 @@ void take_before(const MvlSession& s, Before& before, bool surrounding) {
     if (tail.size() > s.tail_reach) tail.remove_prefix(tail.size() - s.tail_reach);
     before.tail.assign(tail);
   }
-  before.shown = s.session.display();
+  std::u32string_view shown = s.session.shown();
+  before.shown_chars = shown.size();
+  before.shown.assign(shown.substr(shown.size() - std::min(shown.size(), Before::SHOWN_KEPT)));
   before.surrounding = surrounding;
 }
 
 std::uint32_t deleted_units(const MvlSession& s, const Before& before, std::uint32_t chars) {
-  if (before.tail.empty() && before.shown.empty()) {
+  if (before.tail.empty() && before.shown_chars == 0) {
     if (before.surrounding && s.shared->surrounding_text)
       return suffix_utf16(*s.shared->surrounding_text, chars);
     return chars;
   }
-  std::u32string shown = unicode::decode_utf8(before.shown);
   std::uint64_t units = 0;
   std::uint32_t left = chars;
-  for (auto it = shown.rbegin(); left > 0 && it != shown.rend(); ++it, --left)
+  for (auto it = before.shown.rbegin(); left > 0 && it != before.shown.rend(); ++it, --left)
     units += unicode::utf16_length(*it);
+  std::size_t beyond = std::min<std::size_t>(left, before.shown_chars - before.shown.size());
+  units += beyond;
+  left -= static_cast<std::uint32_t>(beyond);
   for (auto it = before.tail.rbegin(); left > 0 && it != before.tail.rend(); ++it, --left) {
     units += unicode::utf16_length(*it);
   }
@@ -244,7 +248,9 @@ MvlAction mvl_process_key(MvlSession* session, const char* key_name, bool ctrl, 
 
 MvlAction mvl_process_char(MvlSession* session, uint32_t code_point, bool ctrl, bool alt,
                            bool meta) noexcept {
-  if (!unicode::is_scalar(code_point)) return zero_action();
+  // U+0000 is removed from every text the library returns, so a session that
+  // took it as a key would believe in a character the field never received.
+  if (code_point == 0 || !unicode::is_scalar(code_point)) return zero_action();
   return with_session(session, zero_action(), [&](MvlSession& s) {
     return key_event(s, mvl_engine::KeyEvent{mvl_engine::Key::character(code_point), ctrl, alt, meta});
   });

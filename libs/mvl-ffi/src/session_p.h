@@ -79,9 +79,18 @@ mvl_engine::OutputMode output_mode_of(int mode);
 // What stood before the caret when a call began, as far as the session
 // knows: the text committed since the caret last moved, then the word shown.
 // When both are empty, key calls fall back to the surrounding text.
+//
+// Of the word only its last SHOWN_KEPT characters are kept, so that a key
+// costs the same however long the word is. The engine deletes more than that
+// only from a word past its transformed keys, which is its keys as typed and
+// holds no character outside the Basic Multilingual Plane: every character
+// further back counts one unit.
 struct Before {
+  static constexpr std::size_t SHOWN_KEPT = 256;
+
   std::u32string tail;
-  std::string shown;
+  std::u32string shown;         // the end of the word as shown
+  std::size_t shown_chars = 0;  // characters of the whole word as shown
   bool surrounding = false;
 };
 

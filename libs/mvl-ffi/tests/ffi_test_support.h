@@ -89,6 +89,19 @@ struct Field {
   void type(MvlSession* s, std::string_view keys) {
     for (char c : keys) key(s, std::string(1, c));
   }
+
+  // As a front end that reports the text before the caret ahead of every
+  // key; "<" is Backspace, other characters (UTF-8) are keys of their own.
+  void type_reporting(MvlSession* s, std::string_view keys) {
+    for (std::size_t i = 0; i < keys.size();) {
+      std::size_t n = 1;
+      while (i + n < keys.size() && (static_cast<unsigned char>(keys[i + n]) & 0xC0) == 0x80) ++n;
+      std::string name(keys.substr(i, n));
+      i += n;
+      mvl_set_surrounding_text(s, text.c_str());
+      key(s, name == "<" ? "Backspace" : name);
+    }
+  }
 };
 
 }  // namespace mvl_ffi_test

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <mvl_unicode/unicode.h>
+
 #include "ffi_test_support.h"
 #include "session_p.h"
 
@@ -36,7 +38,7 @@ TEST(SessionTest, RejectedArgumentsLeaveTheWordAlone) {
   Session s = make_session(nullptr, MVL_OUTPUT_PREEDIT);
   mvl_process_key(s.get(), "v", false, false, false);
   EXPECT_TRUE(is_zero(mvl_process_key(s.get(), nullptr, false, false, false)));
-  for (std::uint32_t c : {0xD800u, 0xDFFFu, 0x110000u, 0xFFFFFFFFu}) {
+  for (std::uint32_t c : {0u, 0xD800u, 0xDFFFu, 0x110000u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(c);
     EXPECT_TRUE(is_zero(mvl_process_char(s.get(), c, false, false, false)));
   }
@@ -78,6 +80,37 @@ TEST_P(ReplaceTypingTest, FieldShowsTheWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ReplaceTypingTest, testing::ValuesIn(REPLACE_TYPING),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A typed "Đ" or "ầ" ends the word, then the next word takes it up from the
+// reported text together with the word before it; once that word is deleted,
+// Backspace must not bring back a word that is no longer there.
+struct ReportingCase {
+  const char* name;
+  const char* config;
+  const char* keys;
+  const char* field;
+};
+
+const ReportingCase REPORTING_TYPING[] = {
+    {"macro_after_deleting", "{\"macros\":{\"cb\":\"[x]\"}}",
+     "ban c\xC4\x90"
+     "b<<<<b ",
+     "banb "},
+    {"tone_after_deleting", nullptr, "ban c\xE1\xBA\xA7s<<<ooj", "banooj"},
+};
+
+class ReportingTypingTest : public testing::TestWithParam<ReportingCase> {};
+
+TEST_P(ReportingTypingTest, FieldShowsTheWords) {
+  Session s = make_session(GetParam().config);
+  ASSERT_NE(s, nullptr);
+  Field f;
+  f.type_reporting(s.get(), GetParam().keys);
+  EXPECT_EQ(f.text, GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, ReportingTypingTest, testing::ValuesIn(REPORTING_TYPING),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SessionTest, OutputModeOnlyOneIsReplace) {
@@ -155,6 +188,11 @@ TEST(SessionTest, FocusAndSurroundingReachThePorts) {
 
 // ---- to_c and the text a deletion is measured on
 
+mvl_ffi::Before before_of(std::u32string tail, std::string_view shown, bool surrounding) {
+  std::u32string chars = unicode::decode_utf8(shown);
+  return mvl_ffi::Before{std::move(tail), chars, chars.size(), surrounding};
+}
+
 TEST(ToCTest, ReplaceMeasuresTheDeletedCharacters) {
   struct Case {
     std::u32string tail;
@@ -172,7 +210,7 @@ TEST(ToCTest, ReplaceMeasuresTheDeletedCharacters) {
   Session s = make_session();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown + " / " + std::to_string(c.chars));
-    mvl_ffi::Before before{c.tail, c.shown, false};
+    mvl_ffi::Before before = before_of(c.tail, c.shown, false);
     MvlAction a = mvl_ffi::to_c(*s, Action::replace(c.chars, "x", true), before);
     EXPECT_EQ(a.kind, MVL_ACTION_REPLACE);
     EXPECT_EQ(a.delete_utf16, c.units);
@@ -185,9 +223,9 @@ TEST(ToCTest, ReplaceMeasuresTheDeletedCharacters) {
 TEST(ToCTest, SurroundingTextOnlyWhenNothingElseIsKnown) {
   Session s = make_session();
   mvl_set_surrounding_text(s.get(), CHAO_EMOJI.c_str());
-  const mvl_ffi::Before key{U"", "", true};
-  const mvl_ffi::Before event{U"", "", false};
-  const mvl_ffi::Before word{U"", "ab", true};
+  const mvl_ffi::Before key = before_of(U"", "", true);
+  const mvl_ffi::Before event = before_of(U"", "", false);
+  const mvl_ffi::Before word = before_of(U"", "ab", true);
   EXPECT_EQ(mvl_ffi::deleted_units(*s, key, 2), 3u);
   EXPECT_EQ(mvl_ffi::deleted_units(*s, event, 2), 2u);
   EXPECT_EQ(mvl_ffi::deleted_units(*s, word, 2), 2u);
@@ -218,7 +256,7 @@ TEST(ToCTest, BeforeIsTheCommittedTailAndTheWord) {
   f.type(s.get(), "ab cd");
   mvl_ffi::take_before(*s, before, true);
   EXPECT_EQ(before.tail, U"ab ");
-  EXPECT_EQ(before.shown, "cd");
+  EXPECT_EQ(before.shown, U"cd");
   EXPECT_TRUE(before.surrounding);
   f.type(s.get(), " ba gh");
   mvl_ffi::take_before(*s, before, true);
@@ -226,13 +264,29 @@ TEST(ToCTest, BeforeIsTheCommittedTailAndTheWord) {
   mvl_cursor_moved(s.get());
   mvl_ffi::take_before(*s, before, false);
   EXPECT_EQ(before.tail, U"");
-  EXPECT_EQ(before.shown, "");
+  EXPECT_EQ(before.shown, U"");
 
   Session plain = make_session();
   f.type(plain.get(), "ab cd");
   mvl_ffi::take_before(*plain, before, true);
   EXPECT_EQ(before.tail, U"");
-  EXPECT_EQ(before.shown, "cd");
+  EXPECT_EQ(before.shown, U"cd");
+}
+
+TEST(ToCTest, BeforeKeepsTheEndOfALongWord) {
+  Session s = make_session();
+  Field f;
+  f.type(s.get(), "x" + std::string(999, 'a'));
+  mvl_ffi::Before before;
+  mvl_ffi::take_before(*s, before, true);
+  EXPECT_EQ(before.shown_chars, 1000u);
+  EXPECT_EQ(before.shown, std::u32string(mvl_ffi::Before::SHOWN_KEPT, U'a'));
+  // Further back than the kept end, the word's characters count one unit each.
+  const std::u32string emoji(1, char32_t{0x1F600});
+  before.tail = emoji;
+  EXPECT_EQ(mvl_ffi::deleted_units(*s, before, 1000), 1000u);
+  EXPECT_EQ(mvl_ffi::deleted_units(*s, before, 1001), 1002u);
+  EXPECT_EQ(mvl_ffi::deleted_units(*s, before, 1003), 1004u);
 }
 
 TEST(MacroTest, CrossWordMacroDeletesBothWords) {

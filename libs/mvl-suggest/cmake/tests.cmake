@@ -1,5 +1,5 @@
 mvl_add_test(mvl-suggest-test
-  SOURCES tests/suggestion_engine_test.cc tests/word_lists_test.cc tests/cli_test.cc
+  SOURCES tests/suggestion_engine_test.cc tests/word_lists_test.cc tests/cli_test.cc tests/built_in_index_test.cc
   LIBS mvl::suggest)
 target_include_directories(mvl-suggest-test PRIVATE src)
 

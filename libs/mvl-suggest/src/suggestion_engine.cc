@@ -1,9 +1,12 @@
 #include "mvl_suggest/suggestion_engine.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 
+#include "index_p.h"
 #include "mvl_unicode/unicode.h"
 #include "text_p.h"
 
@@ -138,36 +141,147 @@ std::size_t osa_distance(std::u32string_view a, std::u32string_view b) {
   return osa_with_bound(a, b, static_cast<std::size_t>(-2));
 }
 
-SuggestionEngine::SuggestionEngine(std::size_t default_limit) : default_limit_(default_limit) {}
+namespace {
 
-std::string_view SuggestionEngine::Arena::store(std::string_view text) {
-  if (text.size() > left_) {
-    constexpr std::size_t BLOCK = 64 * 1024;
-    const std::size_t size = std::max(BLOCK, text.size());
-    blocks_.push_back(std::make_unique<char[]>(size));
-    next_ = blocks_.back().get();
-    left_ = size;
+using detail::Index;
+using detail::IndexPriority;
+using detail::IndexWord;
+
+constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+
+struct KeyLess {
+  const Index& index;
+  bool operator()(const IndexWord& w, std::string_view k) const { return index.key_of(w) < k; }
+  bool operator()(std::string_view k, const IndexWord& w) const { return k < index.key_of(w); }
+};
+
+std::uint32_t size32(std::size_t n) { return static_cast<std::uint32_t>(n); }
+
+std::vector<std::string> typo_fallback(const Index& index, std::string_view key, std::size_t limit) {
+  const std::u32string p = unicode::decode_utf8(key);
+  const std::size_t n = p.size();
+  if (n <= 3) return {};
+  const std::size_t max_distance = n <= 6 ? 1 : 2;
+
+  struct Candidate {
+    std::size_t distance;
+    int first_differs;
+    std::uint32_t chars;
+    std::string_view word;
+  };
+  std::vector<Candidate> candidates;
+  std::u32string k;
+  for (const IndexPriority& entry : index.priority) {
+    const std::size_t gap = n > entry.key_chars ? n - entry.key_chars : entry.key_chars - n;
+    if (gap > max_distance) continue;
+    const std::string_view key_text = index.key_of(entry);
+    k.clear();
+    for (std::size_t pos = 0; pos < key_text.size();) k.push_back(unicode::decode_next(key_text, pos));
+    const std::size_t d = osa_with_bound(p, k, max_distance);
+    if (d == 0 || d > max_distance) continue;
+    const int first_differs = !k.empty() && p.front() == k.front() ? 0 : 1;
+    candidates.push_back(Candidate{d, first_differs, entry.word_chars, index.word_of(entry)});
   }
-  char* at = next_;
-  std::copy(text.begin(), text.end(), at);
-  next_ += text.size();
-  left_ -= text.size();
-  return {at, text.size()};
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    return std::tie(a.distance, a.first_differs, a.chars, a.word) <
+           std::tie(b.distance, b.first_differs, b.chars, b.word);
+  });
+
+  std::vector<std::string> out;
+  for (const Candidate& c : candidates) {
+    if (c.distance != candidates.front().distance || out.size() >= limit) break;
+    if (!out.empty() && out.back() == c.word) continue;
+    out.emplace_back(c.word);
+  }
+  return out;
 }
 
-std::size_t SuggestionEngine::find(std::string_view word) const {
+}  // namespace
+
+SuggestionEngine::SuggestionEngine(std::size_t default_limit) : default_limit_(default_limit) {}
+
+SuggestionEngine::SuggestionEngine(std::size_t default_limit, const Index& index)
+    : default_limit_(default_limit), fixed_(&index) {}
+
+SuggestionEngine::~SuggestionEngine() = default;
+
+SuggestionEngine::SuggestionEngine(SuggestionEngine&& other) noexcept : default_limit_(other.default_limit_) {
+  *this = std::move(other);
+}
+
+// The engine moved from is left empty and usable.
+SuggestionEngine& SuggestionEngine::operator=(SuggestionEngine&& other) noexcept {
+  if (this == &other) return *this;
+  default_limit_ = other.default_limit_;
+  fixed_ = std::exchange(other.fixed_, nullptr);
+  text_ = std::exchange(other.text_, {});
+  words_ = std::exchange(other.words_, {});
+  indexed_ = std::exchange(other.indexed_, 0);
+  slots_ = std::exchange(other.slots_, {});
+  priority_list_ = std::exchange(other.priority_list_, {});
+  return *this;
+}
+
+Index SuggestionEngine::index() const {
+  if (fixed_ != nullptr) return *fixed_;
+  return Index{text_, std::span<const IndexWord>(words_.data(), indexed_), priority_list_};
+}
+
+std::string_view SuggestionEngine::text_of(const IndexWord& w) const {
+  return {text_.data() + w.text_at, w.text_len};
+}
+
+std::string_view SuggestionEngine::key_of(const IndexWord& w) const {
+  return {text_.data() + w.key_at, w.key_len};
+}
+
+void SuggestionEngine::own() {
+  if (fixed_ == nullptr) return;
+  const Index& index = *std::exchange(fixed_, nullptr);
+  text_.assign(index.text);
+  words_.assign(index.words.begin(), index.words.end());
+  indexed_ = words_.size();
+  priority_list_.assign(index.priority.begin(), index.priority.end());
+  slots_.clear();
+  grow_slots(words_.size());
+}
+
+// Offsets are 32 bits wide: past 4 GiB of words there is no room.
+std::uint32_t SuggestionEngine::store(std::string_view text) {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max() - text_.size()) {
+    throw std::length_error("mvl_suggest: more than 4 GiB of words");
+  }
+  const std::uint32_t at = size32(text_.size());
+  text_.append(text);
+  return at;
+}
+
+std::size_t SuggestionEngine::slot_of(std::string_view word) const {
   if (slots_.empty()) return NONE;
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = Hash{}(word)&mask;; i = (i + 1) & mask) {
     const std::uint32_t slot = slots_[i];
     if (slot == 0) return NONE;
-    if (words_[slot - 1].text() == word) return slot - 1;
+    if (text_of(words_[slot - 1]) == word) return slot - 1;
   }
+}
+
+// An outside index has no hash table: the word is among those of its key.
+const IndexWord* SuggestionEngine::find(std::string_view word) const {
+  if (fixed_ != nullptr) {
+    const Index& index = *fixed_;
+    const auto [first, last] =
+        std::equal_range(index.words.begin(), index.words.end(), search_key(word), KeyLess{index});
+    const auto it = std::find_if(first, last, [&](const IndexWord& w) { return index.text_of(w) == word; });
+    return it == last ? nullptr : &*it;
+  }
+  const std::size_t at = slot_of(word);
+  return at == NONE ? nullptr : &words_[at];
 }
 
 void SuggestionEngine::place(std::size_t index) {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = Hash{}(words_[index].text()) & mask;
+  std::size_t i = Hash{}(text_of(words_[index])) & mask;
   while (slots_[i] != 0) i = (i + 1) & mask;
   slots_[i] = static_cast<std::uint32_t>(index + 1);
 }
@@ -182,32 +296,41 @@ void SuggestionEngine::grow_slots(std::size_t words) {
 }
 
 void SuggestionEngine::reserve(std::size_t words) {
+  own();
   words_.reserve(words_.size() + words);
   grow_slots(words_.size() + words);
 }
 
-bool SuggestionEngine::contains(std::string_view word) const { return find(word) != NONE; }
+std::size_t SuggestionEngine::word_count() const {
+  return fixed_ != nullptr ? fixed_->words.size() : words_.size();
+}
+
+bool SuggestionEngine::contains(std::string_view word) const { return find(word) != nullptr; }
 
 bool SuggestionEngine::is_priority(std::string_view word) const {
-  return priority_.find(word) != priority_.end();
+  const IndexWord* w = find(word);
+  return w != nullptr && w->priority;
 }
 
 std::pair<std::size_t, bool> SuggestionEngine::insert_trimmed(std::string_view word) {
-  if (const std::size_t at = find(word); at != NONE) return {at, false};
+  own();
+  if (const std::size_t at = slot_of(word); at != NONE) return {at, false};
   std::string valid;
   if (!is_ascii(word)) {
     valid = unicode::sanitize_utf8(word);
     if (valid != word) {
-      if (const std::size_t at = find(valid); at != NONE) return {at, false};
+      if (const std::size_t at = slot_of(valid); at != NONE) return {at, false};
       word = valid;
     }
   }
-  const std::string_view text = arena_.store(word);
-  const std::string key = search_key(text);
-  const std::string_view stored_key = key == text ? text : arena_.store(key);
-  words_.push_back(Word{text.data(), stored_key.data(), static_cast<std::uint32_t>(text.size()),
-                        static_cast<std::uint32_t>(stored_key.size()),
-                        static_cast<std::uint32_t>(char_count(text)), false});
+  // All of it before the first store: `word` may be a view of text_.
+  const std::string key = search_key(word);
+  const bool key_is_text = key == word;
+  const std::uint32_t chars = size32(char_count(word));
+  const std::uint32_t text_len = size32(word.size());
+  const std::uint32_t text_at = store(word);
+  const std::uint32_t key_at = key_is_text ? text_at : store(key);
+  words_.push_back(IndexWord{text_at, key_at, text_len, size32(key.size()), chars, false});
   grow_slots(words_.size());
   place(words_.size() - 1);
   return {words_.size() - 1, true};
@@ -232,7 +355,6 @@ void SuggestionEngine::add_priority(std::span<const std::string_view> words) {
     const auto [at, fresh] = insert_trimmed(word);
     grown |= fresh;
     words_[at].priority = true;
-    priority_.emplace(words_[at].text());
   }
   if (grown) {
     rebuild();
@@ -251,57 +373,80 @@ void SuggestionEngine::load_text(std::string_view text) {
 }
 
 void SuggestionEngine::rebuild() {
-  std::sort(words_.begin(), words_.end(), [](const Word& a, const Word& b) {
-    const int c = a.key().compare(b.key());
-    return c != 0 ? c < 0 : a.text() < b.text();
+  own();
+  std::sort(words_.begin(), words_.end(), [this](const IndexWord& a, const IndexWord& b) {
+    const int c = key_of(a).compare(key_of(b));
+    return c != 0 ? c < 0 : text_of(a) < text_of(b);
   });
+  // The texts again in index order, a key shared by neighbours stored once:
+  // a search reads fewer pages.
+  std::string text;
+  text.reserve(text_.size());
+  std::string_view last_key;
+  std::uint32_t last_key_at = 0;
+  for (IndexWord& w : words_) {
+    const std::string_view word = text_of(w);
+    const std::string_view key = key_of(w);
+    w.text_at = size32(text.size());
+    text += word;
+    if (key == word) {
+      w.key_at = w.text_at;
+    } else if (key == last_key) {
+      w.key_at = last_key_at;
+    } else {
+      w.key_at = size32(text.size());
+      text += key;
+    }
+    last_key = key;
+    last_key_at = w.key_at;
+  }
+  text_ = std::move(text);
   indexed_ = words_.size();
   std::fill(slots_.begin(), slots_.end(), 0);
   for (std::size_t i = 0; i < words_.size(); ++i) place(i);
   rebuild_priority();
 }
 
-void SuggestionEngine::rebuild_priority() { rebuild_priority_list(); }
-
-void SuggestionEngine::rebuild_priority_list() {
+void SuggestionEngine::rebuild_priority() {
+  own();
   priority_list_.clear();
-  priority_list_.reserve(priority_.size());
-  for (const std::string& word : priority_) {
-    std::string key = search_key(word);
-    std::u32string key_chars = unicode::decode_utf8(key);
-    priority_list_.push_back(PriorityEntry{std::move(key), word, std::move(key_chars),
-                                           static_cast<std::uint32_t>(char_count(word))});
+  for (const IndexWord& w : words_) {
+    if (!w.priority) continue;
+    priority_list_.push_back(
+        IndexPriority{w.key_at, w.key_len, size32(char_count(key_of(w))), w.text_at, w.text_len, w.chars});
   }
-  std::sort(priority_list_.begin(), priority_list_.end(), [](const PriorityEntry& a, const PriorityEntry& b) {
-    return std::tie(a.key, a.word) < std::tie(b.key, b.word);
-  });
-  priority_list_.erase(std::unique(priority_list_.begin(), priority_list_.end(),
-                                   [](const PriorityEntry& a, const PriorityEntry& b) {
-                                     return a.key == b.key && a.word == b.word;
-                                   }),
-                       priority_list_.end());
+  // Words inserted since the last rebuild wait unordered at the end.
+  const Index index = {text_, {}, {}};
+  std::sort(priority_list_.begin(), priority_list_.end(),
+            [&](const IndexPriority& a, const IndexPriority& b) {
+              const int c = index.key_of(a).compare(index.key_of(b));
+              return c != 0 ? c < 0 : index.word_of(a) < index.word_of(b);
+            });
 }
 
 std::vector<std::string_view> SuggestionEngine::sorted_keys() const {
+  const Index index = this->index();
   std::vector<std::string_view> keys;
-  for (std::size_t i = 0; i < indexed_; ++i) {
-    if (keys.empty() || keys.back() != words_[i].key()) keys.push_back(words_[i].key());
+  for (const IndexWord& w : index.words) {
+    const std::string_view key = index.key_of(w);
+    if (keys.empty() || keys.back() != key) keys.push_back(key);
   }
   return keys;
 }
 
 std::vector<std::string_view> SuggestionEngine::words_for_key(std::string_view key) const {
-  const auto [first, last] = std::equal_range(
-      words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(indexed_), key, KeyLess{});
+  const Index index = this->index();
+  const auto [first, last] = std::equal_range(index.words.begin(), index.words.end(), key, KeyLess{index});
   std::vector<std::string_view> out;
-  for (auto it = first; it != last; ++it) out.push_back(it->text());
+  for (auto it = first; it != last; ++it) out.push_back(index.text_of(*it));
   return out;
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> SuggestionEngine::priority_list() const {
+  const Index index = this->index();
   std::vector<std::pair<std::string_view, std::string_view>> out;
-  out.reserve(priority_list_.size());
-  for (const PriorityEntry& p : priority_list_) out.emplace_back(p.key, p.word);
+  out.reserve(index.priority.size());
+  for (const IndexPriority& p : index.priority) out.emplace_back(index.key_of(p), index.word_of(p));
   return out;
 }
 
@@ -310,23 +455,25 @@ std::vector<std::string> SuggestionEngine::suggest(std::string_view prefix, std:
   if (key.empty()) return {};
   if (limit == 0) limit = default_limit_;
 
-  const Word* indexed_end = words_.data() + indexed_;
-  const Word* begin = std::lower_bound(words_.data(), indexed_end, std::string_view(key), KeyLess{});
-  const Word* end =
-      std::partition_point(begin, indexed_end, [&](const Word& w) { return w.key().starts_with(key); });
-  if (begin == end) return typo_fallback(key, limit);
+  const Index index = this->index();
+  const IndexWord* const indexed_end = index.words.data() + index.words.size();
+  const IndexWord* begin =
+      std::lower_bound(index.words.data(), indexed_end, std::string_view(key), KeyLess{index});
+  const IndexWord* end = std::partition_point(
+      begin, indexed_end, [&](const IndexWord& w) { return index.key_of(w).starts_with(key); });
+  if (begin == end) return typo_fallback(index, key, limit);
 
-  auto better = [](const Word* a, const Word* b) {
+  auto better = [&](const IndexWord* a, const IndexWord* b) {
     if (a->priority != b->priority) return a->priority;
     if (a->chars != b->chars) return a->chars < b->chars;
-    return a->text() < b->text();
+    return index.text_of(*a) < index.text_of(*b);
   };
 
   // Keep the best `limit` entries in a heap whose top is the worst kept one.
-  std::vector<const Word*> best;
+  std::vector<const IndexWord*> best;
   const auto total = static_cast<std::size_t>(end - begin);
   best.reserve(std::min(limit, total));
-  for (const Word* e = begin; e != end; ++e) {
+  for (const IndexWord* e = begin; e != end; ++e) {
     if (best.size() < limit) {
       best.push_back(e);
       std::push_heap(best.begin(), best.end(), better);
@@ -340,46 +487,9 @@ std::vector<std::string> SuggestionEngine::suggest(std::string_view prefix, std:
 
   std::vector<std::string> out;
   out.reserve(best.size());
-  for (const Word* e : best) {
-    if (out.empty() || out.back() != e->text()) out.emplace_back(e->text());
-  }
-  return out;
-}
-
-std::vector<std::string> SuggestionEngine::typo_fallback(const std::string& key, std::size_t limit) const {
-  const std::u32string p = unicode::decode_utf8(key);
-  const std::size_t n = p.size();
-  if (n <= 3) return {};
-  const std::size_t max_distance = n <= 6 ? 1 : 2;
-
-  struct Candidate {
-    std::size_t distance;
-    int first_differs;
-    std::uint32_t chars;
-    const std::string* word;
-  };
-  std::vector<Candidate> candidates;
-  for (const PriorityEntry& entry : priority_list_) {
-    const std::u32string& k = entry.key_chars;
-    const std::size_t gap = n > k.size() ? n - k.size() : k.size() - n;
-    if (gap > max_distance) continue;
-    const std::size_t d = osa_with_bound(p, k, max_distance);
-    if (d == 0 || d > max_distance) continue;
-    const int first_differs = !k.empty() && p.front() == k.front() ? 0 : 1;
-    candidates.push_back(Candidate{d, first_differs, entry.word_chars, &entry.word});
-  }
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    return std::tie(a.distance, a.first_differs, a.chars, *a.word) <
-           std::tie(b.distance, b.first_differs, b.chars, *b.word);
-  });
-
-  std::vector<std::string> out;
-  const std::string* last = nullptr;
-  for (const Candidate& c : candidates) {
-    if (c.distance != candidates.front().distance || out.size() >= limit) break;
-    if (last != nullptr && *last == *c.word) continue;
-    out.push_back(*c.word);
-    last = c.word;
+  for (const IndexWord* e : best) {
+    const std::string_view text = index.text_of(*e);
+    if (out.empty() || out.back() != text) out.emplace_back(text);
   }
   return out;
 }

@@ -1,6 +1,6 @@
-#include <array>
 #include <cstdint>
 
+#include "latin_p.h"
 #include "mvl_unicode/unicode.h"
 #include "text_p.h"
 
@@ -20,19 +20,6 @@ bool is_valid_utf8(std::string_view text) { return unicode::is_valid_utf8(text);
 
 namespace {
 
-// Marks-stripped forms of the Latin letters, computed once.
-struct Stripped {
-  char32_t chars[3];
-  std::uint8_t size;
-};
-
-constexpr char32_t LATIN_FIRST = 0x80;
-constexpr char32_t LATIN_END = 0x250;
-constexpr char32_t MARKS_FIRST = 0x300;
-constexpr char32_t MARKS_END = 0x370;
-constexpr char32_t EXTENDED_FIRST = 0x1E00;
-constexpr char32_t EXTENDED_END = 0x1F00;
-
 bool strip_slow(char32_t c, std::u32string& out) {
   const char32_t one[1] = {c};
   bool wide = false;
@@ -46,47 +33,44 @@ bool strip_slow(char32_t c, std::u32string& out) {
   return wide;
 }
 
-struct LatinTable {
-  static constexpr std::size_t MARKS_AT = LATIN_END - LATIN_FIRST;
-  static constexpr std::size_t EXTENDED_AT = MARKS_AT + (MARKS_END - MARKS_FIRST);
-  std::array<Stripped, EXTENDED_AT + (EXTENDED_END - EXTENDED_FIRST)> table{};
-  LatinTable() {
-    std::size_t i = 0;
-    auto fill = [&](char32_t from, char32_t to) {
-      for (char32_t c = from; c < to; ++c, ++i) {
-        std::u32string s;
-        strip_slow(c, s);
-        Stripped& t = table[i];
-        if (s.size() > 3) {
-          t.size = 0xFF;
-          continue;
-        }
-        t.size = static_cast<std::uint8_t>(s.size());
-        for (std::size_t k = 0; k < s.size(); ++k) t.chars[k] = s[k];
-      }
-    };
-    fill(LATIN_FIRST, LATIN_END);
-    fill(MARKS_FIRST, MARKS_END);
-    fill(EXTENDED_FIRST, EXTENDED_END);
-  }
-  const Stripped* find(char32_t c) const {
-    if (c >= LATIN_FIRST && c < LATIN_END) return &table[c - LATIN_FIRST];
-    if (c >= MARKS_FIRST && c < MARKS_END) return &table[MARKS_AT + (c - MARKS_FIRST)];
-    if (c >= EXTENDED_FIRST && c < EXTENDED_END) return &table[EXTENDED_AT + (c - EXTENDED_FIRST)];
-    return nullptr;
-  }
-};
+constexpr std::size_t MARKS_AT = LATIN_END - LATIN_FIRST;
+constexpr std::size_t EXTENDED_AT = MARKS_AT + (MARKS_END - MARKS_FIRST);
 
-const LatinTable& latin_table() {
-  static const LatinTable latin;
-  return latin;
+const Stripped* find_stripped(char32_t c) {
+  const LatinTable& table = generated::LATIN;
+  if (c >= LATIN_FIRST && c < LATIN_END) return &table[c - LATIN_FIRST];
+  if (c >= MARKS_FIRST && c < MARKS_END) return &table[MARKS_AT + (c - MARKS_FIRST)];
+  if (c >= EXTENDED_FIRST && c < EXTENDED_END) return &table[EXTENDED_AT + (c - EXTENDED_FIRST)];
+  return nullptr;
 }
 
 }  // namespace
 
+LatinTable build_latin_table() {
+  LatinTable table{};
+  std::size_t i = 0;
+  auto fill = [&](char32_t from, char32_t to) {
+    for (char32_t c = from; c < to; ++c, ++i) {
+      std::u32string s;
+      strip_slow(c, s);
+      Stripped& t = table[i];
+      if (s.size() > 3) {
+        t.size = Stripped::MORE_THAN_THREE;
+        continue;
+      }
+      t.size = static_cast<std::uint8_t>(s.size());
+      for (std::size_t k = 0; k < s.size(); ++k) t.chars[k] = s[k];
+    }
+  };
+  fill(LATIN_FIRST, LATIN_END);
+  fill(MARKS_FIRST, MARKS_END);
+  fill(EXTENDED_FIRST, EXTENDED_END);
+  return table;
+}
+
 bool append_stripped_ascii_lower(char32_t c, std::string& out) {
-  const Stripped* s = latin_table().find(c);
-  if (s == nullptr || s->size == 0xFF) return false;
+  const Stripped* s = find_stripped(c);
+  if (s == nullptr || s->size == Stripped::MORE_THAN_THREE) return false;
   for (std::uint8_t i = 0; i < s->size; ++i) {
     if (s->chars[i] >= 0x80) return false;
   }
@@ -98,8 +82,8 @@ bool append_stripped_ascii_lower(char32_t c, std::string& out) {
 }
 
 bool append_stripped(char32_t c, std::u32string& out) {
-  const Stripped* s = latin_table().find(c);
-  if (s == nullptr || s->size == 0xFF) return strip_slow(c, out);
+  const Stripped* s = find_stripped(c);
+  if (s == nullptr || s->size == Stripped::MORE_THAN_THREE) return strip_slow(c, out);
   bool wide = false;
   for (std::uint8_t i = 0; i < s->size; ++i) {
     out.push_back(s->chars[i]);

@@ -43,12 +43,15 @@ class ImeSession {
   Action cursor_moved();
   Action flush_composition();
 
-  // Ends the word in progress only; nothing is emitted.
+  // Drops the word in progress; nothing is emitted. When that word stands in
+  // the field, the last word and the committed text are forgotten too.
   void reset();
 
   // The word as the host shows it (in the output form), and its keys (UTF-8).
   std::string display() const;
   std::string raw_string() const;
+  // The word as the host shows it, without a copy; valid until the next call.
+  std::u32string_view shown() const noexcept { return shown_; }
 
   const Config& config() const { return config_; }
   const AppProfile& profile() const { return profile_; }
@@ -87,8 +90,21 @@ class ImeSession {
   void refresh_caches();
   void refresh_macros();
   std::u32string out(std::u32string_view text) const;
+  void set_display(std::u32string text);
   Action show(std::u32string text, std::optional<char32_t> typed);
+  Action show_change(std::size_t deleted, std::size_t added, std::optional<char32_t> typed) const;
   Action flush();
+  // Ends the word only: the last word, the committed text and the
+  // capitalisation state stay.
+  void end_word();
+
+  // A word past its transformed keys shows them as typed: a key only adds or
+  // removes one character, and these do it without going over the word. None
+  // when the general path has to run.
+  bool long_word() const noexcept;
+  std::optional<Action> extend_long_word(char32_t c);
+  std::optional<Action> shorten_long_word();
+  std::size_t unplain_pairs();
 
   // Composing.
   bool is_word_char(char32_t c) const;
@@ -116,6 +132,8 @@ class ImeSession {
   Config config_;
   std::u32string keys_;
   std::u32string display_;
+  std::u32string shown_;    // out(display_), kept with it
+  std::string shown_utf8_;  // and in UTF-8
   std::u32string committed_tail_;
   std::u32string off_keys_;
   AppProfile profile_;
@@ -135,6 +153,9 @@ class ImeSession {
   FieldKind field_kind_ = 0;
   // A run of letters in off mode went past the 24 that are kept.
   bool off_overflow_ = false;
+  // In a long word: how many neighbouring pairs of display_ do not type
+  // themselves (see unplain_pairs()); none until counted.
+  std::optional<std::size_t> unplain_pairs_;
 
   // Derived from config_, profile_ and field_kind_ by refresh_caches().
   struct Caches;

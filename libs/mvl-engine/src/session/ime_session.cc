@@ -79,6 +79,11 @@ Action edit(std::u32string_view old_text, std::u32string_view new_text, bool pas
   return Action::replace(static_cast<std::uint32_t>(old_text.size() - p), utf8(new_text.substr(p)), pass_key);
 }
 
+// The same key twice, ASCII letters in either case.
+bool same_key(char32_t a, char32_t b) {
+  return a < 0x80 && b < 0x80 ? lower_char(a) == lower_char(b) : a == b;
+}
+
 // Telex pairs that smart caps still transforms: AA, AW, UW, DD, EE, OO, OW.
 bool smart_caps_exception(char32_t first, char32_t second) {
   switch (first) {
@@ -150,51 +155,170 @@ std::u32string ImeSession::out(std::u32string_view text) const {
   return config_.unicode_form == UnicodeForm::NFD ? unicode::nfd(text) : unicode::nfc(text);
 }
 
-Action ImeSession::show(std::u32string text, std::optional<char32_t> typed) {
-  std::u32string old_shown = out(display_);
+void ImeSession::set_display(std::u32string text) {
   display_ = std::move(text);
-  std::u32string new_shown = out(display_);
-  if (output_mode_ == OutputMode::Replace) {
-    std::size_t p = 0;
-    std::size_t limit = std::min(old_shown.size(), new_shown.size());
-    while (p < limit && old_shown[p] == new_shown[p]) ++p;
-    if (typed && p == old_shown.size() && new_shown.size() == p + 1 && new_shown[p] == *typed) {
-      return Action::pass_through();
-    }
-    return edit(old_shown, new_shown, false);
+  shown_ = out(display_);
+  shown_utf8_ = utf8(shown_);
+  unplain_pairs_.reset();
+}
+
+Action ImeSession::show(std::u32string text, std::optional<char32_t> typed) {
+  std::u32string old_shown = std::move(shown_);
+  set_display(std::move(text));
+  std::size_t p = 0;
+  std::size_t limit = std::min(old_shown.size(), shown_.size());
+  while (p < limit && old_shown[p] == shown_[p]) ++p;
+  return show_change(old_shown.size() - p, shown_.size() - p, typed);
+}
+
+// The action for a shown word that lost `deleted` characters at its end and
+// then gained its last `added` ones.
+Action ImeSession::show_change(std::size_t deleted, std::size_t added, std::optional<char32_t> typed) const {
+  std::u32string_view inserted = std::u32string_view(shown_).substr(shown_.size() - added);
+  if (output_mode_ == OutputMode::Preedit && !edit_word_) {
+    return Action::preedit(shown_utf8_, static_cast<std::uint32_t>(shown_.size()));
   }
-  if (!edit_word_) {
-    auto n = static_cast<std::uint32_t>(new_shown.size());
-    return Action::preedit(utf8(new_shown), n);
+  if (output_mode_ == OutputMode::Replace && typed && deleted == 0 && inserted.size() == 1 &&
+      inserted[0] == *typed) {
+    return Action::pass_through();
   }
-  return edit(old_shown, new_shown, false);
+  return Action::replace(static_cast<std::uint32_t>(deleted), utf8(inserted), false);
+}
+
+// ---------------------------------------------------------------- long words
+//
+// Past MAX_TRANSFORMED_KEYS keys a word is its keys as typed: display_ equals
+// keys_ and the composer has nothing to add. A letter then appends one
+// character and Backspace removes one, so neither needs to look at the rest
+// of the word. The shown text follows by the same character whenever that
+// character's canonical decomposition starts with an ASCII character: nothing
+// before it can then combine with it or reorder around it, in either
+// normalisation form.
+
+bool ImeSession::long_word() const noexcept { return keys_.size() > MAX_TRANSFORMED_KEYS; }
+
+namespace {
+
+// out() of one character when the shown text simply grows by it; none when
+// normalisation could reach across to the characters before it.
+std::optional<std::u32string> shown_alone(char32_t c, UnicodeForm form) {
+  if (c < 0x80) return std::u32string(1, c);
+  std::u32string decomposed = unicode::nfd(std::u32string_view(&c, 1));
+  if (decomposed.empty() || decomposed[0] >= 0x80) return std::nullopt;
+  return form == UnicodeForm::NFD ? decomposed : unicode::nfc(decomposed);
+}
+
+// Whether two neighbouring characters are typed by exactly themselves. Keys
+// for a text are found character by character, looking back one character
+// (a doubled letter takes a third key) and adding mark and tone keys; so a
+// text is typed by itself exactly when each of its pairs is.
+bool types_itself(char32_t a, char32_t b, const InputMethodSpec& im) {
+  const char32_t pair[2] = {a, b};
+  std::u32string_view text(pair, 2);
+  std::optional<std::u32string> keys = mvl_core::transform::to_raw(text, im);
+  return keys && *keys == text;
+}
+
+}  // namespace
+
+std::size_t ImeSession::unplain_pairs() {
+  if (!unplain_pairs_) {
+    std::size_t n = 0;
+    for (std::size_t i = 1; i < display_.size(); ++i) n += !types_itself(display_[i - 1], display_[i], im());
+    unplain_pairs_ = n;
+  }
+  return *unplain_pairs_;
+}
+
+std::optional<Action> ImeSession::extend_long_word(char32_t c) {
+  std::optional<std::u32string> added = shown_alone(c, config_.unicode_form);
+  if (!added) return std::nullopt;
+  if (unplain_pairs_ && !types_itself(display_.back(), c, im())) ++*unplain_pairs_;
+  keys_.push_back(c);
+  display_.push_back(c);
+  shown_ += *added;
+  for (char32_t ch : *added) unicode::append_utf8(shown_utf8_, ch);
+  // Past the transformed keys the composer would only store them.
+  composer_.reset();
+  raw_ = true;
+  return show_change(0, added->size(), c);
+}
+
+// Backspace in a word that keeps more than MAX_TRANSFORMED_KEYS keys: the
+// cases of backspace() below, each settled without going over the word.
+std::optional<Action> ImeSession::shorten_long_word() {
+  if (keys_.size() <= MAX_TRANSFORMED_KEYS + 1) return std::nullopt;
+  std::optional<std::u32string> removed = shown_alone(display_.back(), config_.unicode_form);
+  if (!removed) return std::nullopt;
+  const std::size_t n = keys_.size();
+  const bool last_pair_plain = types_itself(display_[n - 2], display_[n - 1], im());
+  if (raw_ && same_key(keys_[n - 1], keys_[n - 2])) {
+    // A composer for the shorter keys only stores them: nothing restored.
+    raw_ = false;
+    key_cancelled_ = false;
+  } else if (raw_ && !key_cancelled_) {
+    // The word shows its keys and keeps showing them, English or not.
+  } else if (unplain_pairs() - (last_pair_plain ? 0 : 1) == 0) {
+    // The shorter text is typed by itself, so it rebuilds into itself.
+    raw_ = false;
+    key_cancelled_ = false;
+  } else {
+    raw_ = true;
+  }
+  if (unplain_pairs_ && !last_pair_plain) --*unplain_pairs_;
+  keys_.pop_back();
+  display_.pop_back();
+  shown_.resize(shown_.size() - removed->size());
+  shown_utf8_.resize(shown_utf8_.size() - utf8(*removed).size());
+  composer_.reset();
+  // A word of the field stays one. Its text is only read when the composer
+  // restores raw keys, which no word this long reaches; backspace() sets it
+  // anew on the way back below the limit.
+  if (edit_word_) edit_word_keys_ = keys_.size();
+  return show_change(removed->size(), 0, std::nullopt);
 }
 
 Action ImeSession::flush() {
-  std::u32string shown = out(display_);
+  std::string shown = std::move(shown_utf8_);
   bool had_edit = edit_word_.has_value();
-  reset();
+  end_word();
   last_word_.reset();
   last_macro_.reset();
   committed_tail_.clear();
   off_keys_.clear();
   off_overflow_ = false;
   if (output_mode_ == OutputMode::Preedit && !had_edit && !shown.empty()) {
-    return Action::commit(utf8(shown), false);
+    return Action::commit(std::move(shown), false);
   }
   return Action::pass_through();
 }
 
 void ImeSession::reset() {
+  // A word dropped while it stands in the field (Replace mode, or a word of
+  // the field) stays there untracked: the last word and the committed text
+  // no longer stand right before the caret. A dropped preedit leaves the
+  // field as it was.
+  if (!keys_.empty() && (output_mode_ == OutputMode::Replace || edit_word_)) {
+    last_word_.reset();
+    last_macro_.reset();
+    committed_tail_.clear();
+  }
+  end_word();
+}
+
+void ImeSession::end_word() {
   keys_.clear();
   display_.clear();
+  shown_.clear();
+  shown_utf8_.clear();
+  unplain_pairs_.reset();
   raw_ = false;
   key_cancelled_ = false;
   composer_.reset();
   edit_word_.reset();
 }
 
-std::string ImeSession::display() const { return utf8(out(display_)); }
+std::string ImeSession::display() const { return shown_utf8_; }
 std::string ImeSession::raw_string() const { return utf8(keys_); }
 
 ImeSession::Inspect ImeSession::inspect() const {
@@ -287,6 +411,9 @@ bool ImeSession::is_word_char(char32_t c) const {
 }
 
 Action ImeSession::letter(char32_t c) {
+  if (long_word()) {
+    if (std::optional<Action> a = extend_long_word(c)) return std::move(*a);
+  }
   char32_t key = c;
   if (keys_.empty()) {
     if (capitalize_next_) key = unicode::to_upper_single(c);
@@ -323,8 +450,19 @@ bool ImeSession::adopt_previous_word() {
   if (composed.size() > 12) return false;
   std::optional<std::u32string> keys = mvl_core::transform::rebuild(composed, im(), caches_->options);
   if (!keys || keys->empty()) return false;
+  // The word taken up reaches back over whatever ended the last word when
+  // that was a letter or a mark the session treats as a separator (a typed
+  // "đ" or "ầ"): from now on the word owns that text. Deleting it deletes the
+  // last word too, so Backspace must not reopen it, and the committed text
+  // ends where the word begins.
+  last_word_.reset();
+  if (committed_tail_.ends_with(composed)) {
+    committed_tail_.erase(committed_tail_.size() - composed.size());
+  } else {
+    committed_tail_.clear();
+  }
   keys_ = std::move(*keys);
-  display_ = composed;
+  set_display(composed);
   edit_word_ = std::move(composed);
   edit_word_keys_ = keys_.size();
   raw_ = false;
@@ -467,20 +605,20 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
   std::size_t committed_part = combined.size() - final_text.size() - match_start;
   std::u32string_view tail_part =
       std::u32string_view(committed_tail_).substr(committed_tail_.size() - committed_part);
-  auto delete_count = static_cast<std::uint32_t>(out(tail_part).size() + out(display_).size());
+  auto delete_count = static_cast<std::uint32_t>(out(tail_part).size() + shown_.size());
 
   std::u32string shown = *expansion;
   if (sep) shown.push_back(*sep);
   if (sep) last_macro_.emplace(shown, best->abbrev + *sep);
   committed_tail_.erase(committed_tail_.size() - committed_part);
   append_tail(shown);
-  reset();
+  end_word();
   last_word_.reset();
   return Action::replace(delete_count, utf8(*expansion), true);
 }
 
 Action ImeSession::finish(const std::u32string& final_text, std::optional<char32_t> sep, bool from_word_end) {
-  std::u32string old_shown = out(display_);
+  std::u32string old_shown = shown_;
   std::u32string new_shown = out(final_text);
   if (sep && final_text == display_) {
     last_word_ = LastWord{keys_, display_, *sep, raw_};
@@ -491,7 +629,7 @@ Action ImeSession::finish(const std::u32string& final_text, std::optional<char32
   append_tail(final_text);
   if (sep) append_tail(std::u32string_view(&*sep, 1));
   bool had_edit = edit_word_.has_value();
-  reset();
+  end_word();
   if (output_mode_ == OutputMode::Replace) {
     if (new_shown != old_shown) return edit(old_shown, new_shown, from_word_end);
     return Action::pass_through();
@@ -526,7 +664,7 @@ Action ImeSession::backspace() {
     word.swap(last_word_);
     if (word && profile_.restore_after_space.value_or(config_.restore_after_space)) {
       keys_ = std::move(word->keys);
-      display_ = std::move(word->display);
+      set_display(std::move(word->display));
       raw_ = word->raw;
       if (output_mode_ == OutputMode::Preedit) {
         edit_word_ = display_;
@@ -538,17 +676,15 @@ Action ImeSession::backspace() {
     return Action::pass_through();
   }
 
+  if (std::optional<Action> a = shorten_long_word()) return std::move(*a);
   std::u32string shorter = display_.substr(0, display_.size() - 1);
   if (shorter.empty()) {
     Action a = show(std::u32string(), std::nullopt);
-    reset();
+    end_word();
     return a;
   }
   bool had_edit = edit_word_.has_value();
   std::u32string without_last = keys_.substr(0, keys_.size() - 1);
-  auto same_key = [](char32_t a, char32_t b) {
-    return a < 0x80 && b < 0x80 ? lower_char(a) == lower_char(b) : a == b;
-  };
   std::u32string new_keys;
   if (raw_ && keys_.size() >= 2 && same_key(keys_.back(), keys_[keys_.size() - 2])) {
     Composer composer = Composer::with_raw(im(), caches_->options, without_last);
@@ -638,11 +774,11 @@ Action ImeSession::process_key(const KeyEvent& event) {
 }
 
 Action ImeSession::end_word_for_boundary() {
-  std::u32string shown = out(display_);
+  std::string shown = std::move(shown_utf8_);
   bool had_edit = edit_word_.has_value();
-  reset();
+  end_word();
   if (output_mode_ == OutputMode::Preedit && !had_edit && !shown.empty()) {
-    return Action::commit(utf8(shown), true);
+    return Action::commit(std::move(shown), true);
   }
   return Action::pass_through();
 }

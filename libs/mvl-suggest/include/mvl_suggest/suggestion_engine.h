@@ -13,11 +13,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -47,15 +45,26 @@ std::string_view trim(std::string_view text);
 // Number of Unicode scalar values.
 using unicode::char_count;
 
+namespace detail {
+struct IndexWord;
+struct IndexPriority;
+struct Index;
+}  // namespace detail
+
 class SuggestionEngine {
  public:
   // An empty engine; suggest(prefix, 0) returns up to default_limit words.
   explicit SuggestionEngine(std::size_t default_limit);
+  // An engine over a finished index that it does not own, which must outlive
+  // it (the built-in engine's, made at build time). It takes a copy of its
+  // own before the first change.
+  SuggestionEngine(std::size_t default_limit, const detail::Index& index);
+  ~SuggestionEngine();
 
   SuggestionEngine(const SuggestionEngine&) = delete;
   SuggestionEngine& operator=(const SuggestionEngine&) = delete;
-  SuggestionEngine(SuggestionEngine&&) = default;
-  SuggestionEngine& operator=(SuggestionEngine&&) = default;
+  SuggestionEngine(SuggestionEngine&&) noexcept;
+  SuggestionEngine& operator=(SuggestionEngine&&) noexcept;
 
   // Trims each text; non-empty ones become priority words (and words).
   void add_priority(std::span<const std::string_view> words);
@@ -82,7 +91,7 @@ class SuggestionEngine {
   std::vector<std::string> suggest(std::string_view prefix, std::size_t limit) const;
 
   std::size_t default_limit() const { return default_limit_; }
-  std::size_t word_count() const { return words_.size(); }
+  std::size_t word_count() const;
   bool contains(std::string_view word) const;
   bool is_priority(std::string_view word) const;
 
@@ -93,76 +102,43 @@ class SuggestionEngine {
   std::vector<std::string_view> words_for_key(std::string_view key) const;
   // (search key, word) of every priority word, sorted by key then word.
   std::vector<std::pair<std::string_view, std::string_view>> priority_list() const;
+  // The index that suggest() reads (what the last rebuild made), valid until
+  // the engine next changes.
+  detail::Index index() const;
 
  private:
-  // Texts are kept in arena_ as pointer and length (32 bytes a word rather
-  // than 40 with two views): the built-in engine holds some 40,000 words.
-  struct Word {
-    const char* text_at;  // the word as added
-    const char* key_at;   // its search key, often the same bytes
-    std::uint32_t text_len;
-    std::uint32_t key_len;
-    std::uint32_t chars;
-    bool priority;  // also in priority_
-    std::string_view text() const { return {text_at, text_len}; }
-    std::string_view key() const { return {key_at, key_len}; }
-  };
-  struct KeyLess {
-    bool operator()(const Word& w, std::string_view k) const { return w.key() < k; }
-    bool operator()(std::string_view k, const Word& w) const { return k < w.key(); }
-  };
-  struct PriorityEntry {
-    std::string key;
-    std::string word;
-    std::u32string key_chars;
-    std::uint32_t word_chars;
-  };
-  // Texts of the engine in a few large blocks; views into them stay valid
-  // when the engine moves.
-  class Arena {
-   public:
-    Arena() = default;
-    Arena(Arena&& other) noexcept { *this = std::move(other); }
-    Arena& operator=(Arena&& other) noexcept {
-      blocks_ = std::move(other.blocks_);
-      next_ = std::exchange(other.next_, nullptr);
-      left_ = std::exchange(other.left_, 0);
-      other.blocks_.clear();
-      return *this;
-    }
-    std::string_view store(std::string_view text);
-
-   private:
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    char* next_ = nullptr;
-    std::size_t left_ = 0;
-  };
   struct Hash {
-    using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
-  static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
-  std::size_t find(std::string_view word) const;
+  // The word, among those inserted or indexed, or null.
+  const detail::IndexWord* find(std::string_view word) const;
+  // Its place in words_ (through the hash set), or -1.
+  std::size_t slot_of(std::string_view word) const;
+  std::string_view text_of(const detail::IndexWord& w) const;
+  std::string_view key_of(const detail::IndexWord& w) const;
+  // Turns an engine over an outside index into one that owns a copy of it.
+  void own();
+  std::uint32_t store(std::string_view text);
   void grow_slots(std::size_t words);
   void place(std::size_t index);
-  // Inserts a trimmed, non-empty word; returns its index and whether it was new.
+  // Inserts a trimmed, non-empty word; returns its place in words_ and
+  // whether it was new.
   std::pair<std::size_t, bool> insert_trimmed(std::string_view word);
-  void rebuild_priority_list();
-  std::vector<std::string> typo_fallback(const std::string& key, std::size_t limit) const;
 
   std::size_t default_limit_;
-  Arena arena_;
+  // The outside index, or null when the engine owns the fields below.
+  const detail::Index* fixed_ = nullptr;
+  // Every text and key of the words, at the offsets the words give.
+  std::string text_;
   // The word set, which is also the key index: after rebuild() the first
-  // indexed_ words are ordered by (key, text), so the words of one key, and
-  // those of every key with a given prefix, are one run. Words inserted since
-  // wait at the end.
-  std::vector<Word> words_;
+  // indexed_ words are ordered by (key, text). Words inserted since wait at
+  // the end.
+  std::vector<detail::IndexWord> words_;
   std::size_t indexed_ = 0;
   // Open-addressed hash set of word indices plus one; 0 marks a free slot.
   std::vector<std::uint32_t> slots_;
-  std::unordered_set<std::string, Hash, std::equal_to<>> priority_;
-  std::vector<PriorityEntry> priority_list_;
+  std::vector<detail::IndexPriority> priority_list_;
 };
 
 // Optimal string alignment distance (edits and adjacent transpositions, no
