@@ -30,11 +30,6 @@ std::size_t utf16_len(std::string_view text) {
   return measure(t.view()).utf16;
 }
 
-std::size_t char_count(std::string_view text) {
-  RepairedText t(text);
-  return measure(t.view()).chars;
-}
-
 std::optional<std::string> utf16_prefix(std::string_view text, std::size_t u) {
   RepairedText t(text);
   auto end = find_utf16(t.view(), u);

@@ -8,26 +8,14 @@
 #include <string>
 
 #include "codegen.h"
-#include "mvl_unicode/unicode.h"
+#include "mvl_unicode/text.h"
 
 namespace {
 
 // The words of a text split at Unicode white space, as WordListDictionary::from_text splits.
 std::set<std::string> words(const std::string& text) {
   std::set<std::string> out;
-  std::string word;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const std::size_t start = pos;
-    const char32_t c = unicode::decode_next(text, pos);
-    if (unicode::is_white_space(c)) {
-      if (!word.empty()) out.insert(word);
-      word.clear();
-    } else {
-      word.append(text, start, pos - start);
-    }
-  }
-  if (!word.empty()) out.insert(word);
+  unicode::for_each_word(text, [&](std::string_view word) { out.emplace(word); });
   return out;
 }
 

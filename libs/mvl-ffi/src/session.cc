@@ -4,6 +4,7 @@
 
 #include <mvl_engine/key.h>
 #include <mvl_engine/testing.h>
+#include <mvl_unicode/text.h>
 #include <mvl_unicode/unicode.h>
 
 #include <algorithm>
@@ -29,16 +30,9 @@ std::size_t char_start_before(std::string_view text, std::size_t end) {
 }
 
 void split_words(WordSet& set, std::string_view text, bool lower) {
-  std::u32string chars = unicode::decode_utf8(text);
-  std::size_t i = 0;
-  while (i < chars.size()) {
-    while (i < chars.size() && unicode::is_white_space(chars[i])) ++i;
-    std::size_t start = i;
-    while (i < chars.size() && !unicode::is_white_space(chars[i])) ++i;
-    if (i == start) continue;
-    std::u32string_view word(chars.data() + start, i - start);
-    set.insert(unicode::encode_utf8(lower ? unicode::to_lower(word) : std::u32string(word)));
-  }
+  unicode::for_each_word(text, [&](std::string_view word) {
+    set.insert(lower ? unicode::to_lower(word) : unicode::sanitize_utf8(word));
+  });
 }
 
 mvl_engine::Ports make_ports(const std::shared_ptr<Shared>& shared) {

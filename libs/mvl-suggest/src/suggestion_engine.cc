@@ -76,12 +76,6 @@ bool key_starts_with(std::string_view word, std::string_view key) {
   return search_key(word).starts_with(key);
 }
 
-std::vector<std::string_view> split_words(std::string_view text) {
-  std::vector<std::string_view> words;
-  for_each_word(text, [&](std::string_view w) { words.push_back(w); });
-  return words;
-}
-
 std::string_view trim(std::string_view text) {
   std::size_t pos = 0;
   std::size_t begin = text.size();
@@ -96,18 +90,6 @@ std::string_view trim(std::string_view text) {
     pos += len;
   }
   return begin < end ? text.substr(begin, end - begin) : std::string_view();
-}
-
-std::size_t char_count(std::string_view text) {
-  std::size_t n = 0;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t len = 0;
-    next_char(text, pos, len);
-    pos += len;
-    ++n;
-  }
-  return n;
 }
 
 namespace {
@@ -383,10 +365,10 @@ void SuggestionEngine::add_priority(std::span<const std::string_view> words) {
 
 void SuggestionEngine::load_text(std::string_view text) {
   std::size_t count = 0;
-  for_each_word(text, [&](std::string_view) { ++count; });
+  unicode::for_each_word(text, [&](std::string_view) { ++count; });
   reserve(count);
   bool grown = false;
-  for_each_word(text, [&](std::string_view word) { grown |= insert_trimmed(word).second; });
+  unicode::for_each_word(text, [&](std::string_view word) { grown |= insert_trimmed(word).second; });
   if (grown) rebuild();
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <mvl_unicode/text.h>
+
 namespace mvl_suggest {
 
 // Decodes the character at `pos`; sets `len` to its length in bytes. An
@@ -24,30 +26,8 @@ inline bool is_white_space(char32_t c) {
 // lower case and returns true; otherwise appends nothing and returns false.
 bool append_stripped_ascii_lower(char32_t c, std::string& out);
 
-// Calls f(word) for every piece of text between runs of white space.
-template <class F>
-void for_each_word(std::string_view text, F&& f) {
-  std::size_t pos = 0;
-  std::size_t start = std::string_view::npos;
-  while (pos < text.size()) {
-    std::size_t len = 1;
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    const char32_t c = byte < 0x80 ? byte : next_char(text, pos, len);
-    if (is_white_space(c)) {
-      if (start != std::string_view::npos) {
-        f(text.substr(start, pos - start));
-        start = std::string_view::npos;
-      }
-    } else if (start == std::string_view::npos) {
-      start = pos;
-    }
-    pos += len;
-  }
-  if (start != std::string_view::npos) f(text.substr(start));
-}
-
 // Cuts text that arrives in pieces (a file read a block at a time) into the
-// words for_each_word would give for the whole, without holding the whole: a
+// words unicode::for_each_word would give for the whole, without holding the whole: a
 // piece is taken up to its last ASCII white space, and what follows waits for
 // the next piece. Also tells whether all of it was UTF-8, and drops a
 // byte-order mark at the very start.
@@ -90,7 +70,7 @@ class WordPieces {
       at_start_ = false;
     }
     valid_ = valid_ && is_valid_utf8(text);
-    for_each_word(text, on_word);
+    unicode::for_each_word(text, on_word);
   }
 
   std::string rest_;

@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include <mvl_unicode/text.h>
+
 namespace vi_syllable::detail {
 
 struct SyllableView {
@@ -11,23 +13,7 @@ struct SyllableView {
   std::u32string_view coda;
 };
 
-constexpr bool is_vowel(char32_t c) {
-  switch (c) {
-    case U'a':
-    case U'ă':
-    case U'â':
-    case U'e':
-    case U'ê':
-    case U'i':
-    case U'o':
-    case U'ô':
-    case U'ơ':
-    case U'u':
-    case U'ư':
-    case U'y': return true;
-    default: return false;
-  }
-}
+using unicode::is_vowel;
 
 SyllableView parse_view(std::u32string_view text);
 

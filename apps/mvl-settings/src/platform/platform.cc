@@ -2,6 +2,7 @@
 
 #include <mvl_engine/app_profiles.h>
 #include <mvl_io/regular_file.h>
+#include <mvl_unicode/text.h>
 #include <mvl_unicode/unicode.h>
 
 #include <fcntl.h>
@@ -120,22 +121,6 @@ std::string strip_quotes(std::string_view s) {
   return std::string(s);
 }
 
-// Splits at Unicode White_Space.
-std::vector<std::string> words(std::string_view s) {
-  std::vector<std::string> out;
-  std::u32string current;
-  for (char32_t c : unicode::decode_utf8(s)) {
-    if (unicode::is_white_space(c)) {
-      if (!current.empty()) out.push_back(unicode::encode_utf8(current));
-      current.clear();
-    } else {
-      current.push_back(c);
-    }
-  }
-  if (!current.empty()) out.push_back(unicode::encode_utf8(current));
-  return out;
-}
-
 bool has_white_space(std::string_view s) {
   auto text = unicode::decode_utf8(s);
   return std::any_of(text.begin(), text.end(), unicode::is_white_space);
@@ -143,7 +128,8 @@ bool has_white_space(std::string_view s) {
 
 // The program named by an Exec value, or nothing worth adding.
 std::optional<std::string> exec_program(std::string_view value) {
-  for (const auto& word : words(value)) {
+  for (std::string_view piece : unicode::split_words(value)) {
+    const std::string word = unicode::sanitize_utf8(piece);
     if (word == "env") continue;
     std::string program = strip_quotes(word);
     auto slash = program.rfind('/');

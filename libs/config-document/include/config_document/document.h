@@ -24,8 +24,7 @@
 
 namespace config_document {
 
-// Options that can be put back to their defaults together.
-enum class OptionGroup : std::uint8_t { Typing = 0, Macro = 1, Apps = 2, Output = 3 };
+using mvl_engine::OptionGroup;
 
 // A candidate file read but not yet applied.
 struct ImportPreview {
@@ -65,6 +64,13 @@ struct ConfigDocument {
   void reset();
   // The group's options back to their defaults; returns how many changed.
   std::size_t reset_group(OptionGroup group);
+  // Sets a check-box option (a flag of the fields table), marking it when the
+  // value changes. False, and nothing changed, for a field that is not a flag.
+  bool set_flag(FieldId id, bool value);
+  // Sets "input_method", "tone_style" or "unicode_form" to one of its choices
+  // ("vni", "old", "NFD"), marking it when the value changes. False, and
+  // nothing changed, for a value the field does not offer.
+  bool set_choice(FieldId id, std::string_view value);
   // Replaces the macro table when it differs, marking "macros".
   void set_macros(std::map<std::string, std::string> macros);
   // Removes the user profile of exactly that id, marking "app_profiles".

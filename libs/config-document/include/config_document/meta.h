@@ -1,45 +1,27 @@
-// One-byte ids of the 22 top-level configuration keys, in the declaration order
-// of the configuration record.
+// The ids of the 22 top-level configuration keys, from the engine's fields
+// table, and the lookups the document uses.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include <mvl_engine/config_fields.h>
+
 namespace config_document {
 
-enum class FieldId : std::uint8_t {
-  InputMethod = 0,
-  ToneStyle = 1,
-  SpellCheck = 2,
-  WAsU = 3,
-  BracketKeys = 4,
-  QuickTelex = 5,
-  AllowCodaK = 6,
-  MacroEnabled = 7,
-  MacroDigits = 8,
-  MacroUndo = 9,
-  MacroInOffMode = 10,
-  Macros = 11,
-  AutoCapitalize = 12,
-  ExcludedApps = 13,
-  AppModes = 14,
-  DefaultVietnamese = 15,
-  EditPreviousWord = 16,
-  AppProfiles = 17,
-  RestoreAfterSpace = 18,
-  SmartCaps = 19,
-  UnicodeForm = 20,
-  SchemaVersion = 21,
-};
-
-inline constexpr std::size_t FIELD_COUNT = 22;
+using mvl_engine::FIELD_COUNT;
+using mvl_engine::FieldId;
 
 // The JSON key of a field, e.g. "input_method".
-std::string_view key(FieldId id);
+inline std::string_view key(FieldId id) { return mvl_engine::config_field(id).key; }
 // The field of a JSON key; none for a key that is not a configuration key.
-std::optional<FieldId> field_of(std::string_view key);
+inline std::optional<FieldId> field_of(std::string_view key) {
+  const auto* field = mvl_engine::find_config_field(key);
+  if (!field) return std::nullopt;
+  return field->id;
+}
 // "macros", "app_modes" and "app_profiles" are merged entry by entry.
-bool is_entry_map(FieldId id);
+inline bool is_entry_map(FieldId id) { return mvl_engine::config_field(id).is_table(); }
 
 }  // namespace config_document

@@ -1,6 +1,9 @@
 #include "config_document/document.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include <mvl_unicode/unicode.h>
 
@@ -13,6 +16,24 @@ namespace {
 using mvl_engine::AppProfile;
 using mvl_engine::Config;
 using nlohmann::json;
+
+// Puts the field back to its value in `defaults`. Returns how many values that
+// changed: one for a single value, the entries removed for a list or table.
+std::size_t restore_default(const mvl_engine::ConfigField& field, Config& config, const Config& defaults) {
+  return std::visit(
+      [&](auto member) -> std::size_t {
+        auto& value = config.*member;
+        if (value == defaults.*member) return 0;
+        std::size_t changed = 1;
+        using Value = std::remove_cvref_t<decltype(value)>;
+        if constexpr (requires { value.size(); } && !std::is_same_v<Value, std::string>) {
+          changed = value.size();
+        }
+        value = defaults.*member;
+        return changed;
+      },
+      field.member);
+}
 
 Config without_profiles(Config config) {
   config.app_profiles.clear();
@@ -80,51 +101,36 @@ void ConfigDocument::reset() {
 std::size_t ConfigDocument::reset_group(OptionGroup group) {
   const Config defaults = Config::defaults();
   std::size_t count = 0;
-  auto restore = [&](FieldId id, auto member) {
-    if (!(draft.config.*member == defaults.*member)) {
-      draft.config.*member = defaults.*member;
-      draft.mark(id);
-      ++count;
-    }
-  };
-  switch (group) {
-    case OptionGroup::Typing:
-      restore(FieldId::InputMethod, &Config::input_method);
-      restore(FieldId::ToneStyle, &Config::tone_style);
-      restore(FieldId::SpellCheck, &Config::spell_check);
-      restore(FieldId::WAsU, &Config::w_as_u);
-      restore(FieldId::BracketKeys, &Config::bracket_keys);
-      restore(FieldId::QuickTelex, &Config::quick_telex);
-      restore(FieldId::AllowCodaK, &Config::allow_coda_k);
-      break;
-    case OptionGroup::Macro:
-      restore(FieldId::MacroEnabled, &Config::macro_enabled);
-      restore(FieldId::MacroDigits, &Config::macro_digits);
-      restore(FieldId::MacroUndo, &Config::macro_undo);
-      restore(FieldId::MacroInOffMode, &Config::macro_in_off_mode);
-      break;
-    case OptionGroup::Apps:
-      if (!draft.profiles.empty()) {
-        count += draft.profiles.size();
-        draft.profiles.clear();
-        draft.mark(FieldId::AppProfiles);
-      }
-      if (!draft.config.excluded_apps.empty()) {
-        count += draft.config.excluded_apps.size();
-        draft.config.excluded_apps.clear();
-        draft.mark(FieldId::ExcludedApps);
-      }
-      break;
-    case OptionGroup::Output:
-      restore(FieldId::AutoCapitalize, &Config::auto_capitalize);
-      restore(FieldId::SmartCaps, &Config::smart_caps);
-      restore(FieldId::EditPreviousWord, &Config::edit_previous_word);
-      restore(FieldId::RestoreAfterSpace, &Config::restore_after_space);
-      restore(FieldId::DefaultVietnamese, &Config::default_vietnamese);
-      restore(FieldId::UnicodeForm, &Config::unicode_form);
-      break;
+  for (const mvl_engine::ConfigField& field : mvl_engine::fields_in(group)) {
+    // The draft keeps user profiles beside its configuration; their default is none.
+    const std::size_t changed = field.id == FieldId::AppProfiles
+                                    ? std::exchange(draft.profiles, {}).size()
+                                    : restore_default(field, draft.config, defaults);
+    if (changed == 0) continue;
+    draft.mark(field.id);
+    count += changed;
   }
   return count;
+}
+
+bool ConfigDocument::set_flag(FieldId id, bool value) {
+  bool Config::*const member = mvl_engine::config_field(id).as<bool>();
+  if (member == nullptr) return false;
+  if (draft.config.*member != value) {
+    draft.config.*member = value;
+    draft.mark(id);
+  }
+  return true;
+}
+
+bool ConfigDocument::set_choice(FieldId id, std::string_view value) {
+  const mvl_engine::ConfigField& field = mvl_engine::config_field(id);
+  if (!field.offers(value)) return false;
+  if (mvl_engine::choice_value(field, draft.config) != value) {
+    mvl_engine::set_choice(field, draft.config, value);
+    draft.mark(id);
+  }
+  return true;
 }
 
 void ConfigDocument::set_macros(std::map<std::string, std::string> macros) {

@@ -2,7 +2,9 @@
 // disk, three-way against the file as loaded, table keys entry by entry.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "config_document/document.h"
 #include "config_document/json.h"
@@ -75,6 +77,151 @@ Outcome decide(const json* b, const json* d, const json* m) {
   return Outcome::Conflict;
 }
 
+// The file on disk as this save finds it. With `overwrite_corrupt`, a file that
+// is not a JSON object is copied aside and counts as empty.
+Result<RawConfig> read_disk(const std::string& path, bool overwrite_corrupt) {
+  auto read = read_raw(path);
+  if (read) return std::move(read).value();
+  const auto kind = read.error().kind();
+  if (!overwrite_corrupt || (kind != Error::Kind::Json && kind != Error::Kind::NotObject)) {
+    return std::move(read).take_error();
+  }
+  auto bytes = read_optional(path);
+  if (bytes && bytes->has_value()) (void)backup_corrupt(path, **bytes);
+  return RawConfig{};
+}
+
+// One save's merge of the marked keys into `working`, the object to be written,
+// which starts as `start`. `base` and `draft` are the configuration as loaded
+// and as edited, in the writer's form; `loaded` and `disk` the file's object as
+// loaded and as it is now. Keys changed here and on disk in different ways go
+// to `conflicts`.
+class Merge {
+ public:
+  Merge(json start, const json& base, const json& draft, const json& loaded, const json& disk, bool importing,
+        bool rebuild)
+      : working(std::move(start)),
+        base_(base),
+        draft_(draft),
+        loaded_(loaded),
+        disk_(disk),
+        importing_(importing),
+        rebuild_(rebuild) {}
+
+  json working;
+  std::vector<std::string> conflicts;
+
+  // A key holding one value: the draft's value wins unless the disk changed it
+  // to something else since loading.
+  void plain_key(const std::string& k) {
+    auto mine = draft_.find(k);
+    if (mine == draft_.end()) return;
+    if (importing_ || rebuild_) {
+      working[k] = *mine;
+      return;
+    }
+    auto before = base_.find(k);
+    const bool has_before = before != base_.end();
+    if (has_before && json_equal(*before, *mine)) return;
+    auto on_disk = working.find(k);
+    if (on_disk == working.end()) {
+      working[k] = *mine;
+      return;
+    }
+    const json theirs = canonical_member(k, *on_disk);
+    if ((has_before && json_equal(theirs, *before)) || json_equal(theirs, *mine)) {
+      working[k] = *mine;
+    } else {
+      conflicts.push_back(k);
+    }
+  }
+
+  // "macros", "app_modes" or "app_profiles": merged entry by entry; `mine` is
+  // the draft's table.
+  void table_key(FieldId id, const std::string& k, const json& mine) {
+    if (importing_) {
+      put(k, mine);
+      return;
+    }
+    const Entries b = entries_of(id, loaded_, k);
+    const Entries d = entries_of(id, disk_, k);
+    Entries m;
+    for (auto e = mine.begin(); e != mine.end(); ++e) m.emplace(e.key(), Entry{e.value(), e.value()});
+    if (b.empty() && d.empty() && m.empty()) return;
+
+    bool changed = false;
+    std::optional<json> merged = merge_entries(k, b, d, m, changed);
+    if (!merged) return;
+    if (!changed && !rebuild_ && same_entries(*merged, d)) return;
+    put(k, std::move(*merged));
+  }
+
+ private:
+  // The entries of all three sides merged; none when an entry conflicts.
+  // `changed`: the draft adds, changes or removes an entry.
+  std::optional<json> merge_entries(const std::string& k, const Entries& b, const Entries& d,
+                                    const Entries& m, bool& changed) {
+    std::set<std::string> names;
+    for (const Entries* side : {&b, &d, &m}) {
+      for (const auto& kv : *side) names.insert(kv.first);
+    }
+    json merged = json::object();
+    bool conflicted = false;
+    for (const std::string& name : names) {
+      const Entry* eb = find(b, name);
+      const Entry* ed = find(d, name);
+      const Entry* em = find(m, name);
+      switch (decide(canonical(eb), canonical(ed), canonical(em))) {
+        case Outcome::Take:
+          // Only reached with the disk entry present or equal to the draft's.
+          merged[name] = ed ? ed->written : em->written;
+          break;
+        case Outcome::TakeChange:
+          merged[name] = em->written;
+          changed = true;
+          break;
+        case Outcome::Omit: break;
+        case Outcome::OmitChange: changed = true; break;
+        case Outcome::Conflict:
+          conflicts.push_back(k + "." + name);
+          conflicted = true;
+          break;
+      }
+    }
+    if (conflicted) return std::nullopt;
+    return merged;
+  }
+
+  static const Entry* find(const Entries& side, const std::string& name) {
+    auto it = side.find(name);
+    return it == side.end() ? nullptr : &it->second;
+  }
+  static const json* canonical(const Entry* e) { return e ? &e->canonical : nullptr; }
+
+  static bool same_entries(const json& merged, const Entries& d) {
+    return merged.size() == d.size() && std::all_of(d.begin(), d.end(), [&](const auto& kv) {
+             auto it = merged.find(kv.first);
+             return it != merged.end() && json_equal(*it, kv.second.written);
+           });
+  }
+
+  // An empty table is left out of the file.
+  void put(const std::string& k, json table) {
+    if (table.empty()) {
+      working.erase(k);
+    } else {
+      working[k] = std::move(table);
+    }
+  }
+
+  const json& base_;
+  const json& draft_;
+  const json& loaded_;
+  const json& disk_;
+  const bool importing_;
+  const bool rebuild_;
+};
+
 }  // namespace
 
 Result<std::optional<SaveOutcome>> ConfigDocument::save() {
@@ -86,117 +233,30 @@ Result<std::optional<SaveOutcome>> ConfigDocument::save() {
   // what the first one wrote; the backup thus holds the file as this save found it.
   auto lock = SaveLock::acquire(path);
   if (!lock) return std::move(lock).take_error();
-
-  RawConfig disk;
-  {
-    auto read = read_raw(path);
-    if (read) {
-      disk = std::move(read).value();
-    } else {
-      auto kind = read.error().kind();
-      if (!overwrite_corrupt || (kind != Error::Kind::Json && kind != Error::Kind::NotObject)) {
-        return std::move(read).take_error();
-      }
-      auto bytes = read_optional(path);
-      if (bytes && bytes->has_value()) (void)backup_corrupt(path, **bytes);
-    }
-  }
+  auto read = read_disk(path, overwrite_corrupt);
+  if (!read) return std::move(read).take_error();
+  const RawConfig disk = std::move(read).value();
 
   const bool importing = pending_import.has_value();
   // With replace_all the file is rebuilt from the keys marked after the reset, so
   // each of them is written even where the merge would keep the disk's state.
   const bool rebuild = !importing && replace_all;
-  json working = importing ? *pending_import : rebuild ? json::object() : disk.object;
   const json base_object = base.to_json();
   const json draft_object = draft.config.to_json();
-
-  std::vector<std::string> conflicts;
+  Merge merge(importing ? *pending_import
+              : rebuild ? json::object()
+                        : disk.object,
+              base_object, draft_object, raw.object, disk.object, importing, rebuild);
   for (FieldId id : draft.dirty) {
     const std::string k(key(id));
-    if (!is_entry_map(id)) {
-      auto mine = draft_object.find(k);
-      if (mine == draft_object.end()) continue;
-      if (importing || rebuild) {
-        working[k] = *mine;
-        continue;
-      }
-      auto before = base_object.find(k);
-      bool has_before = before != base_object.end();
-      if (has_before && json_equal(*before, *mine)) continue;
-      auto on_disk = working.find(k);
-      if (on_disk == working.end()) {
-        working[k] = *mine;
-        continue;
-      }
-      json theirs = canonical_member(k, *on_disk);
-      if ((has_before && json_equal(theirs, *before)) || json_equal(theirs, *mine)) {
-        working[k] = *mine;
-      } else {
-        conflicts.push_back(k);
-      }
-      continue;
-    }
-
-    const json mine = map_for(id);
-    if (importing) {
-      if (mine.empty()) {
-        working.erase(k);
-      } else {
-        working[k] = mine;
-      }
-      continue;
-    }
-    const Entries b = entries_of(id, raw.object, k);
-    const Entries d = entries_of(id, disk.object, k);
-    Entries m;
-    for (auto e = mine.begin(); e != mine.end(); ++e) m.emplace(e.key(), Entry{e.value(), e.value()});
-    if (b.empty() && d.empty() && m.empty()) continue;
-
-    std::set<std::string> keys;
-    for (const Entries* side : std::initializer_list<const Entries*>{&b, &d, &m}) {
-      for (const auto& kv : *side) keys.insert(kv.first);
-    }
-    json merged = json::object();
-    bool changed = false;
-    bool conflicted = false;
-    for (const std::string& entry : keys) {
-      auto find = [&](const Entries& side) -> const Entry* {
-        auto it = side.find(entry);
-        return it == side.end() ? nullptr : &it->second;
-      };
-      const Entry* eb = find(b);
-      const Entry* ed = find(d);
-      const Entry* em = find(m);
-      auto canon = [](const Entry* e) { return e ? &e->canonical : nullptr; };
-      switch (decide(canon(eb), canon(ed), canon(em))) {
-        case Outcome::Take:
-          // Only reached with the disk entry present or equal to the draft's.
-          merged[entry] = ed ? ed->written : em->written;
-          break;
-        case Outcome::TakeChange:
-          merged[entry] = em->written;
-          changed = true;
-          break;
-        case Outcome::Omit: break;
-        case Outcome::OmitChange: changed = true; break;
-        case Outcome::Conflict:
-          conflicts.push_back(k + "." + entry);
-          conflicted = true;
-          break;
-      }
-    }
-    if (conflicted) continue;
-    bool same_as_disk = merged.size() == d.size() && std::all_of(d.begin(), d.end(), [&](const auto& kv) {
-                          auto it = merged.find(kv.first);
-                          return it != merged.end() && json_equal(*it, kv.second.written);
-                        });
-    if (!changed && same_as_disk && !rebuild) continue;
-    if (merged.empty()) {
-      working.erase(k);
+    if (is_entry_map(id)) {
+      merge.table_key(id, k, map_for(id));
     } else {
-      working[k] = std::move(merged);
+      merge.plain_key(k);
     }
   }
+  json& working = merge.working;
+  std::vector<std::string>& conflicts = merge.conflicts;
 
   if (force_schema_version || !working.contains("schema_version")) {
     working["schema_version"] = std::max<std::uint32_t>(draft.config.schema_version, 1);

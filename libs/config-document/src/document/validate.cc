@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <span>
 
 #include <mvl_unicode/unicode.h>
 
@@ -12,19 +13,31 @@ namespace {
 
 using mvl_engine::normalize_app_id;
 
-constexpr std::array<std::string_view, 4> INPUT_METHODS = {"telex", "simple_telex", "vni", "viqr"};
 constexpr std::array<std::string_view, 16> CHARSETS = {
     "unicode", "unicode_nfd",     "tcvn3",       "vni_windows", "cp1258",        "viscii",
     "vps",     "bkhcm1",          "bkhcm2",      "vietware_x",  "vietware_full", "ncr_decimal",
     "ncr_hex", "cstring_decimal", "cstring_hex", "viqr"};
-constexpr std::uint32_t SUPPORTED_SCHEMA = 1;
-constexpr std::size_t MACRO_KEY_MAX = 80;
-constexpr std::uint32_t BACKSPACE_DELAY_MAX = 2000;
-constexpr std::uint32_t CHAR_DELAY_MAX = 500;
+constexpr const mvl_engine::ConfigField& INPUT_METHOD = mvl_engine::config_field(FieldId::InputMethod);
+constexpr std::uint32_t SUPPORTED_SCHEMA = mvl_engine::config_field(FieldId::SchemaVersion).max;
+constexpr std::size_t MACRO_KEY_MAX = mvl_engine::config_field(FieldId::Macros).max;
+constexpr std::uint32_t BACKSPACE_DELAY_MAX = mvl_engine::AppProfile::BACKSPACE_DELAY_MAX_MS;
+constexpr std::uint32_t CHAR_DELAY_MAX = mvl_engine::AppProfile::DELAY_PER_CHAR_MAX_MS;
 
 template <std::size_t N>
 bool one_of(const std::array<std::string_view, N>& names, std::string_view value) {
   return std::find(names.begin(), names.end(), value) != names.end();
+}
+
+bool is_input_method(std::string_view value) { return INPUT_METHOD.offers(value); }
+
+// "a, b, c hoặc d"
+std::string either(std::span<const mvl_engine::FieldChoice> choices) {
+  std::string out;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) out += i + 1 == choices.size() ? " hoặc " : ", ";
+    out += choices[i].value;
+  }
+  return out;
 }
 
 // User text inside a message, kept valid UTF-8.
@@ -50,7 +63,8 @@ void check_macro(std::vector<Issue>& out, const std::string& key, const std::str
   }
   if (chars.size() > MACRO_KEY_MAX) {
     add(out, Severity::Warning, FieldId::Macros,
-        "Macro key dài " + std::to_string(chars.size()) + " ký tự; nên giữ dưới 80.");
+        "Macro key dài " + std::to_string(chars.size()) + " ký tự; nên giữ dưới " +
+            std::to_string(MACRO_KEY_MAX) + ".");
   }
   if (expansion.empty()) {
     add(out, Severity::Warning, FieldId::Macros, "Macro " + in_quotes(key) + " thay thế bằng chuỗi rỗng.");
@@ -72,9 +86,9 @@ std::vector<Issue> validate(const Draft& draft, const mvl_engine::AppProfileMap&
   const auto& c = draft.config;
   std::vector<Issue> out;
 
-  if (!one_of(INPUT_METHODS, c.input_method)) {
+  if (!is_input_method(c.input_method)) {
     add(out, Severity::Error, FieldId::InputMethod,
-        "Kiểu gõ " + in_quotes(c.input_method) + " không hợp lệ; dùng telex, simple_telex, vni hoặc viqr.");
+        "Kiểu gõ " + in_quotes(c.input_method) + " không hợp lệ; dùng " + either(INPUT_METHOD.choices) + ".");
   }
   if (c.schema_version > SUPPORTED_SCHEMA) {
     add(out, Severity::Warning, FieldId::SchemaVersion,
@@ -127,7 +141,7 @@ std::vector<Issue> validate(const Draft& draft, const mvl_engine::AppProfileMap&
       add(out, Severity::Warning, FieldId::AppProfiles,
           "App profile " + in_quotes(id) + " nên dùng id chuẩn hoá " + in_quotes(normalized) + ".");
     }
-    if (profile.input_method && !one_of(INPUT_METHODS, *profile.input_method)) {
+    if (profile.input_method && !is_input_method(*profile.input_method)) {
       add(out, Severity::Error, FieldId::AppProfiles,
           "App " + in_quotes(id) + " có kiểu gõ không hợp lệ: " + in_quotes(*profile.input_method) + ".");
     }
@@ -137,11 +151,12 @@ std::vector<Issue> validate(const Draft& draft, const mvl_engine::AppProfileMap&
     }
     if (profile.backspace_delay_ms > BACKSPACE_DELAY_MAX) {
       add(out, Severity::Error, FieldId::AppProfiles,
-          "App " + in_quotes(id) + ": backspace delay tối đa 2000 ms.");
+          "App " + in_quotes(id) + ": backspace delay tối đa " + std::to_string(BACKSPACE_DELAY_MAX) +
+              " ms.");
     }
     if (profile.delay_per_char_ms > CHAR_DELAY_MAX) {
       add(out, Severity::Error, FieldId::AppProfiles,
-          "App " + in_quotes(id) + ": delay mỗi ký tự tối đa 500 ms.");
+          "App " + in_quotes(id) + ": delay mỗi ký tự tối đa " + std::to_string(CHAR_DELAY_MAX) + " ms.");
     }
   }
 
@@ -179,7 +194,7 @@ std::vector<Issue> validate_macro_rows(const std::vector<MacroRow>& rows) {
     }
     if (trimmed.size() > MACRO_KEY_MAX) {
       add(out, Severity::Warning, FieldId::Macros,
-          "Macro key " + in_quotes(shown_key) + " dài hơn 80 ký tự.");
+          "Macro key " + in_quotes(shown_key) + " dài hơn " + std::to_string(MACRO_KEY_MAX) + " ký tự.");
     }
   }
   return out;

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string_view>
+#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,48 @@ TEST_F(Operations, ResetGroups) {
   EXPECT_EQ(doc.reset_group(OptionGroup::Output), 1u);
   EXPECT_EQ(doc.draft.dirty, (std::set<FieldId>{FieldId::InputMethod, FieldId::SmartCaps}));
   EXPECT_FALSE(doc.force_schema_version || doc.replace_all || doc.overwrite_corrupt);
+}
+
+// The window's controls change options through these two; a field is marked
+// only when its value really changes, and a refused value changes nothing.
+struct SetCase {
+  const char* name;
+  FieldId id;
+  std::variant<bool, std::string_view> value;
+  bool accepted;
+  bool marked;
+};
+
+const SetCase SET_CASES[] = {
+    {"flag_changed", FieldId::SpellCheck, false, true, true},
+    {"flag_same", FieldId::SmartCaps, true, true, false},
+    {"not_a_flag", FieldId::InputMethod, true, false, false},
+    {"choice_changed", FieldId::InputMethod, "telex", true, true},
+    {"choice_same", FieldId::InputMethod, "vni", true, false},
+    {"enum_choice", FieldId::ToneStyle, "old", true, true},
+    {"form_choice", FieldId::UnicodeForm, "NFD", true, true},
+    {"unknown_choice", FieldId::InputMethod, "VNI", false, false},
+    {"choice_of_a_flag", FieldId::SpellCheck, "true", false, false},
+};
+
+TEST_F(Operations, SetByField) {
+  const Config before = doc.draft.config;
+  for (const SetCase& c : SET_CASES) {
+    SCOPED_TRACE(c.name);
+    ConfigDocument edited = doc;
+    const bool accepted = std::holds_alternative<bool>(c.value)
+                              ? edited.set_flag(c.id, std::get<bool>(c.value))
+                              : edited.set_choice(c.id, std::get<std::string_view>(c.value));
+    EXPECT_EQ(accepted, c.accepted);
+    EXPECT_EQ(edited.draft.dirty, c.marked ? std::set<FieldId>{c.id} : std::set<FieldId>{});
+    if (!c.marked) {
+      EXPECT_EQ(edited.draft.config, before);
+    }
+  }
+  ASSERT_TRUE(doc.set_choice(FieldId::ToneStyle, "old"));
+  EXPECT_EQ(doc.draft.config.tone_style, mvl_engine::ToneStyle::Old);
+  ASSERT_TRUE(doc.set_flag(FieldId::MacroUndo, true));
+  EXPECT_TRUE(doc.draft.config.macro_undo);
 }
 
 TEST_F(Operations, SetMacros) {

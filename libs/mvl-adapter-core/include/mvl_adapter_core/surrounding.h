@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include <mvl_unicode/text.h>
+
 namespace mvl_adapter_core {
 
 // The field's own text around the caret, as the host reports it.
@@ -41,7 +43,7 @@ std::optional<std::string> char_suffix(std::string_view text, std::size_t n);
 // UTF-16 length of char_suffix(text, n).
 std::optional<std::size_t> char_suffix_utf16_len(std::string_view text, std::size_t n);
 std::size_t utf16_len(std::string_view text);
-std::size_t char_count(std::string_view text);
+using unicode::char_count;
 // The text before UTF-16 offset u.
 std::optional<std::string> utf16_prefix(std::string_view text, std::size_t u);
 // The last n UTF-16 units; "" for n == 0; none when the cut splits a pair.

@@ -1,6 +1,7 @@
 // Emoji search over a small built-in table.
 #include "mvl_core/emoji.h"
 
+#include <mvl_unicode/text.h>
 #include <mvl_unicode/unicode.h>
 
 #include <algorithm>
@@ -86,11 +87,6 @@ namespace {
 // Without diacritics and lower-cased: how queries and row texts are compared.
 std::string fold(std::string_view text) { return unicode::to_lower(charset::remove_diacritics(text)); }
 
-std::size_t char_count(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(
-      utf8.begin(), utf8.end(), [](char b) { return (static_cast<unsigned char>(b) & 0xC0) != 0x80; }));
-}
-
 }  // namespace
 
 std::vector<std::pair<std::string_view, std::string_view>> search(std::string_view query, std::size_t limit) {
@@ -112,7 +108,7 @@ std::vector<std::pair<std::string_view, std::string_view>> search(std::string_vi
     std::string text = fold(std::string(row.name) + ' ' + std::string(row.keywords));
     std::size_t at = text.find(q);
     if (at == std::string::npos) continue;
-    matches.push_back({&row, at == 0, char_count(row.name)});
+    matches.push_back({&row, at == 0, unicode::char_count(row.name)});
   }
   std::stable_sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
     if (a.prefix != b.prefix) return a.prefix;

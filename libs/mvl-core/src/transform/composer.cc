@@ -115,7 +115,8 @@ bool is_upper_key(char32_t key) {
   return unicode::is_uppercase(key);
 }
 
-// Rule 4: a doubled first consonant becomes a two-letter onset.
+// Quick Telex: the first consonant typed again becomes a two-letter onset
+// (cc -> ch, gg -> gi, ...).
 bool quick_pair(WordState& s, char32_t key, char32_t k) {
   const Letter first = s.letters[0];
   if (k != first.base || first.mark != NO_MARK) return false;
@@ -131,7 +132,11 @@ bool quick_pair(WordState& s, char32_t key, char32_t k) {
   return false;
 }
 
-// Rules 7 to 10: returns false when the key goes on to the letter rules.
+// A mark key (circumflex, breve, horn, stroke). The mark goes on the first
+// candidate letter or letter pair that does not hold it yet and that spelling
+// allows. When none can take it but one already holds it, the key takes that
+// mark off and is typed as itself. Returns false when no candidate holds or
+// takes the mark, so that the key goes on to be typed as a letter.
 bool apply_mark(WordState& s, char32_t key, char32_t k, std::span<const rules::MarkRule> rules,
                 const TransformOptions& opt, std::size_t onset, std::size_t end) {
   Candidates cands;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include <mvl_unicode/text.h>
 #include <mvl_unicode/unicode.h>
 #include <vi_syllable/syllable.h>
 #include <vi_syllable/tone.h>
@@ -19,23 +20,7 @@ namespace mvl_core::transform::detail {
 using vi_syllable::Mark;
 using vi_syllable::Validity;
 
-inline bool is_vowel(char32_t c) {
-  switch (c) {
-    case U'a':
-    case U'ă':
-    case U'â':
-    case U'e':
-    case U'ê':
-    case U'i':
-    case U'o':
-    case U'ô':
-    case U'ơ':
-    case U'u':
-    case U'ư':
-    case U'y': return true;
-    default: return false;
-  }
-}
+using unicode::is_vowel;
 
 inline bool is_ascii_upper(char32_t c) { return c >= U'A' && c <= U'Z'; }
 

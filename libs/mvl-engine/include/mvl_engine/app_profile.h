@@ -45,6 +45,10 @@ struct AppProfile {
                                                             "spell_check",
                                                             "charset"};
 
+  // The longest delays the settings accept, in milliseconds.
+  static constexpr std::uint32_t BACKSPACE_DELAY_MAX_MS = 2000;
+  static constexpr std::uint32_t DELAY_PER_CHAR_MAX_MS = 500;
+
   // Reads a map from application id to profile from JSON text. A repeated id
   // keeps its later profile; a repeated key inside one profile fails.
   static JsonResult<AppProfileMap> from_json(std::string_view text);

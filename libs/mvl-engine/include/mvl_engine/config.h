@@ -40,14 +40,9 @@ struct Config {
   UnicodeForm unicode_form = UnicodeForm::NFC;
   std::uint32_t schema_version = 1;
 
-  // The JSON keys in declaration order (also the order of the array form).
-  static constexpr std::array<std::string_view, 22> KEYS = {
-      "input_method",       "tone_style",    "spell_check",         "w_as_u",
-      "bracket_keys",       "quick_telex",   "allow_coda_k",        "macro_enabled",
-      "macro_digits",       "macro_undo",    "macro_in_off_mode",   "macros",
-      "auto_capitalize",    "excluded_apps", "app_modes",           "default_vietnamese",
-      "edit_previous_word", "app_profiles",  "restore_after_space", "smart_caps",
-      "unicode_form",       "schema_version"};
+  // The JSON keys in declaration order (also the order of the array form), as
+  // the fields table (config_fields.h) names them.
+  static const std::array<std::string_view, 22> KEYS;
 
   // Every key at its default; "app_profiles" holds the built-in profiles.
   // Same as a default-constructed Config.

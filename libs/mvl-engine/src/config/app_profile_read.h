@@ -36,23 +36,7 @@ bool read_profile(const Node& n, AppProfile& out, Fault& err) {
 // its later profile.
 template <class Node>
 bool read_profile_map(const Node& n, AppProfileMap& out, Fault& err) {
-  if (n.kind() != Kind::Object) {
-    err.message = invalid_type(describe(n), "a map");
-    return false;
-  }
-  AppProfileMap map;
-  bool ok = n.for_each_member([&](std::string_view id, const Node& v) {
-    AppProfile p;
-    if (!read_profile(v, p, err)) {
-      err.path.emplace_back(id);
-      return false;
-    }
-    map.insert_or_assign(std::string(id), std::move(p));
-    return true;
-  });
-  if (!ok) return false;
-  out = std::move(map);
-  return true;
+  return read_map(n, out, err, [](const Node& v, AppProfile& p, Fault& e) { return read_profile(v, p, e); });
 }
 
 void write_profile(JsonWriter& w, const AppProfile& p);

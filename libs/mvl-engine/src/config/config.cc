@@ -1,5 +1,10 @@
 #include <mvl_engine/config.h>
 
+#include <utility>
+#include <variant>
+
+#include <mvl_engine/config_fields.h>
+
 #include <mvl_io/json_bounds.h>
 #include <nlohmann/json.hpp>
 
@@ -12,74 +17,33 @@ namespace {
 
 using namespace json_detail;
 
-// The 14 flags, by their index in Config::KEYS.
-struct Flag {
-  std::size_t index;
-  bool Config::*member;
-};
-constexpr Flag FLAGS[] = {
-    {2, &Config::spell_check},          {3, &Config::w_as_u},
-    {4, &Config::bracket_keys},         {5, &Config::quick_telex},
-    {6, &Config::allow_coda_k},         {7, &Config::macro_enabled},
-    {8, &Config::macro_digits},         {9, &Config::macro_undo},
-    {10, &Config::macro_in_off_mode},   {12, &Config::auto_capitalize},
-    {15, &Config::default_vietnamese},  {16, &Config::edit_previous_word},
-    {18, &Config::restore_after_space}, {19, &Config::smart_caps},
-};
-
-bool Config::*flag_member(std::size_t index) {
-  for (const Flag& f : FLAGS) {
-    if (f.index == index) return f.member;
-  }
-  return nullptr;
-}
-
+// Reading a member by its type.
 template <class Node>
-bool read_macros(const Node& n, std::map<std::string, std::string>& out, Fault& err) {
-  if (n.kind() != Kind::Object) {
-    err.message = invalid_type(describe(n), "a map");
-    return false;
-  }
-  std::map<std::string, std::string> map;
-  if (!n.for_each_member([&](std::string_view key, const Node& v) {
-        std::string s;
-        if (!read_string(v, s, err)) {
-          err.path.emplace_back(key);
-          return false;
-        }
-        map.insert_or_assign(std::string(key), std::move(s));
-        return true;
-      })) {
-    return false;
-  }
-  out = std::move(map);
-  return true;
+bool read_value(const Node& n, std::string& out, Fault& err) {
+  return read_string(n, out, err);
 }
-
 template <class Node>
-bool read_app_modes(const Node& n, std::map<std::string, bool>& out, Fault& err) {
-  if (n.kind() != Kind::Object) {
-    err.message = invalid_type(describe(n), "a map");
-    return false;
-  }
-  std::map<std::string, bool> map;
-  if (!n.for_each_member([&](std::string_view key, const Node& v) {
-        bool b = false;
-        if (!read_bool(v, b, err)) {
-          err.path.emplace_back(key);
-          return false;
-        }
-        map.insert_or_assign(std::string(key), b);
-        return true;
-      })) {
-    return false;
-  }
-  out = std::move(map);
-  return true;
+bool read_value(const Node& n, bool& out, Fault& err) {
+  return read_bool(n, out, err);
 }
-
 template <class Node>
-bool read_string_list(const Node& n, std::vector<std::string>& out, Fault& err) {
+bool read_value(const Node& n, ToneStyle& out, Fault& err) {
+  return read_enum(n, TONE_STYLE_NAMES, out, err);
+}
+template <class Node>
+bool read_value(const Node& n, UnicodeForm& out, Fault& err) {
+  return read_enum(n, UNICODE_FORM_NAMES, out, err);
+}
+template <class Node>
+bool read_value(const Node& n, std::uint32_t& out, Fault& err) {
+  return read_u32(n, out, err);
+}
+template <class Node>
+bool read_value(const Node& n, AppProfile& out, Fault& err) {
+  return read_profile(n, out, err);
+}
+template <class Node>
+bool read_value(const Node& n, std::vector<std::string>& out, Fault& err) {
   if (n.kind() != Kind::Array) {
     err.message = invalid_type(describe(n), "a sequence");
     return false;
@@ -94,39 +58,93 @@ bool read_string_list(const Node& n, std::vector<std::string>& out, Fault& err) 
   out = std::move(list);
   return true;
 }
+template <class Node, class T>
+bool read_value(const Node& n, std::map<std::string, T>& out, Fault& err) {
+  return read_map(n, out, err, [](const Node& v, T& value, Fault& e) { return read_value(v, value, e); });
+}
 
 template <class Node>
 JsonResult<Config> read_config(const Node& n) {
   Config c;
   c.app_profiles.clear();
   bool have_profiles = false;
-  AppProfileMap user_profiles;
   auto field = [&](std::size_t index, const Node& v, Fault& e) -> bool {
-    if (auto member = flag_member(index)) return read_bool(v, c.*member, e);
-    switch (index) {
-      case 0: return read_string(v, c.input_method, e);
-      case 1: return read_enum(v, TONE_STYLE_NAMES, c.tone_style, e);
-      case 11: return read_macros(v, c.macros, e);
-      case 13: return read_string_list(v, c.excluded_apps, e);
-      case 14: return read_app_modes(v, c.app_modes, e);
-      case 17: have_profiles = true; return read_profile_map(v, user_profiles, e);
-      case 20: return read_enum(v, UNICODE_FORM_NAMES, c.unicode_form, e);
-      case 21: return read_u32(v, c.schema_version, e);
-    }
-    return true;
+    const ConfigField& f = CONFIG_FIELDS[index];
+    if (f.id == FieldId::AppProfiles) have_profiles = true;
+    return std::visit([&](auto member) { return read_value(v, c.*member, e); }, f.member);
   };
   Fault err;
   if (!read_record(n, Config::KEYS, "Config", field, err)) {
     return JsonResult<Config>::failure(std::move(err.message), err.pointer());
   }
+  // Profiles read from the record are laid over the built-in ones.
   if (have_profiles) {
-    c.app_profiles = default_app_profiles();
+    AppProfileMap user_profiles = std::exchange(c.app_profiles, default_app_profiles());
     for (auto& [id, profile] : user_profiles) c.app_profiles.insert_or_assign(id, std::move(profile));
   }
   return JsonResult<Config>::success(std::move(c));
 }
 
+// A member as a JSON value; text is made well-formed UTF-8.
+nlohmann::json value_of(const std::string& text) { return well_formed(text); }
+nlohmann::json value_of(bool flag) { return flag; }
+nlohmann::json value_of(ToneStyle style) { return std::string(json_name(style)); }
+nlohmann::json value_of(UnicodeForm form) { return std::string(json_name(form)); }
+nlohmann::json value_of(std::uint32_t number) { return number; }
+nlohmann::json value_of(const AppProfile& profile) { return profile.to_json(); }
+nlohmann::json value_of(const std::vector<std::string>& list) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& item : list) out.push_back(value_of(item));
+  return out;
+}
+template <class T>
+nlohmann::json value_of(const std::map<std::string, T>& map) {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [key, item] : map) out[well_formed(key)] = value_of(item);
+  return out;
+}
+
+// A member as JSON text.
+void write_value(JsonWriter& w, const std::string& text) { w.string(text); }
+void write_value(JsonWriter& w, bool flag) { w.boolean(flag); }
+void write_value(JsonWriter& w, ToneStyle style) { w.string(json_name(style)); }
+void write_value(JsonWriter& w, UnicodeForm form) { w.string(json_name(form)); }
+void write_value(JsonWriter& w, std::uint32_t number) { w.unsigned_integer(number); }
+void write_value(JsonWriter& w, const AppProfile& profile) { write_profile(w, profile); }
+void write_value(JsonWriter& w, const std::vector<std::string>& list) {
+  w.begin_array();
+  for (const auto& item : list) w.string(item);
+  w.end_array();
+}
+template <class T>
+void write_value(JsonWriter& w, const std::map<std::string, T>& map) {
+  w.begin_object();
+  for (const auto& [key, item] : map) {
+    w.key(key);
+    write_value(w, item);
+  }
+  w.end_object();
+}
+
+// The member of an enumeration field named `value` in JSON.
+template <class E>
+bool set_named(E& out, const EnumNames& names, std::string_view value) {
+  for (std::size_t i = 0; i < std::size(names.names); ++i) {
+    if (names.names[i] == value) {
+      out = static_cast<E>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+constinit const std::array<std::string_view, 22> Config::KEYS = [] {
+  std::array<std::string_view, 22> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = CONFIG_FIELDS[i].key;
+  return keys;
+}();
 
 JsonResult<Config> Config::from_json_value(const nlohmann::json& value) {
   return read_config(ValueNode(value));
@@ -141,70 +159,18 @@ JsonResult<Config> Config::from_json_text(std::string_view text) {
 
 nlohmann::json Config::to_json() const {
   nlohmann::json j = nlohmann::json::object();
-  j["input_method"] = well_formed(input_method);
-  j["tone_style"] = std::string(json_name(tone_style));
-  for (const Flag& f : FLAGS) j[std::string(KEYS[f.index])] = this->*f.member;
-  nlohmann::json m = nlohmann::json::object();
-  for (const auto& [k, v] : macros) m[well_formed(k)] = well_formed(v);
-  j["macros"] = std::move(m);
-  nlohmann::json list = nlohmann::json::array();
-  for (const auto& s : excluded_apps) list.push_back(well_formed(s));
-  j["excluded_apps"] = std::move(list);
-  nlohmann::json modes = nlohmann::json::object();
-  for (const auto& [k, v] : app_modes) modes[well_formed(k)] = v;
-  j["app_modes"] = std::move(modes);
-  nlohmann::json profiles = nlohmann::json::object();
-  for (const auto& [id, p] : app_profiles) profiles[well_formed(id)] = p.to_json();
-  j["app_profiles"] = std::move(profiles);
-  j["unicode_form"] = std::string(json_name(unicode_form));
-  j["schema_version"] = schema_version;
+  for (const ConfigField& f : CONFIG_FIELDS) {
+    j[std::string(f.key)] = std::visit([&](auto member) { return value_of(this->*member); }, f.member);
+  }
   return j;
 }
 
 std::string Config::to_json(JsonStyle style) const {
   JsonWriter w(style);
   w.begin_object();
-  for (std::size_t i = 0; i < KEYS.size(); ++i) {
-    w.key(KEYS[i]);
-    if (auto member = flag_member(i)) {
-      w.boolean(this->*member);
-      continue;
-    }
-    switch (i) {
-      case 0: w.string(input_method); break;
-      case 1: w.string(json_name(tone_style)); break;
-      case 11:
-        w.begin_object();
-        for (const auto& [k, v] : macros) {
-          w.key(k);
-          w.string(v);
-        }
-        w.end_object();
-        break;
-      case 13:
-        w.begin_array();
-        for (const auto& s : excluded_apps) w.string(s);
-        w.end_array();
-        break;
-      case 14:
-        w.begin_object();
-        for (const auto& [k, v] : app_modes) {
-          w.key(k);
-          w.boolean(v);
-        }
-        w.end_object();
-        break;
-      case 17:
-        w.begin_object();
-        for (const auto& [id, p] : app_profiles) {
-          w.key(id);
-          write_profile(w, p);
-        }
-        w.end_object();
-        break;
-      case 20: w.string(json_name(unicode_form)); break;
-      case 21: w.unsigned_integer(schema_version); break;
-    }
+  for (const ConfigField& f : CONFIG_FIELDS) {
+    w.key(f.key);
+    std::visit([&](auto member) { write_value(w, this->*member); }, f.member);
   }
   w.end_object();
   return w.take();
@@ -230,6 +196,24 @@ AppProfile resolve_profile(const Config& config, std::optional<std::string_view>
   auto it = config.app_profiles.find(id);
   if (it == config.app_profiles.end()) return AppProfile{};
   return it->second;
+}
+
+std::string_view choice_value(const ConfigField& field, const Config& config) {
+  if (auto text = field.as<std::string>()) return config.*text;
+  if (auto style = field.as<ToneStyle>()) return json_name(config.*style);
+  if (auto form = field.as<UnicodeForm>()) return json_name(config.*form);
+  return {};
+}
+
+bool set_choice(const ConfigField& field, Config& config, std::string_view value) {
+  if (!field.offers(value)) return false;
+  if (auto text = field.as<std::string>()) {
+    config.*text = std::string(value);
+    return true;
+  }
+  if (auto style = field.as<ToneStyle>()) return set_named(config.*style, TONE_STYLE_NAMES, value);
+  if (auto form = field.as<UnicodeForm>()) return set_named(config.*form, UNICODE_FORM_NAMES, value);
+  return false;
 }
 
 }  // namespace mvl_engine

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -161,6 +162,30 @@ bool read_u32(const Node& n, std::uint32_t& out, Fault& err) {
   }
   err.message = invalid_type(describe(n), "u32");
   return false;
+}
+
+// An object read as a map from member key to value, each value by
+// read_value(node, value, err); a key repeated in text keeps its later value.
+template <class Node, class T, class ReadValue>
+bool read_map(const Node& n, std::map<std::string, T>& out, Fault& err, ReadValue&& read_value) {
+  if (n.kind() != Kind::Object) {
+    err.message = invalid_type(describe(n), "a map");
+    return false;
+  }
+  std::map<std::string, T> map;
+  if (!n.for_each_member([&](std::string_view key, const Node& v) {
+        T value{};
+        if (!read_value(v, value, err)) {
+          err.path.emplace_back(key);
+          return false;
+        }
+        map.insert_or_assign(std::string(key), std::move(value));
+        return true;
+      })) {
+    return false;
+  }
+  out = std::move(map);
+  return true;
 }
 
 // null reads as absent.

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "mvl_engine/testing.h"
+#include "mvl_unicode/text.h"
 #include "mvl_unicode/unicode.h"
 #include "ports/default_words_p.h"
 
@@ -13,17 +14,7 @@ namespace mvl_engine {
 namespace {
 
 void add_words(std::unordered_set<std::string>& set, std::string_view text) {
-  std::u32string chars = unicode::decode_utf8(text);
-  std::u32string word;
-  for (char32_t c : chars) {
-    if (unicode::is_white_space(c)) {
-      if (!word.empty()) set.insert(unicode::encode_utf8(word));
-      word.clear();
-    } else {
-      word.push_back(c);
-    }
-  }
-  if (!word.empty()) set.insert(unicode::encode_utf8(word));
+  unicode::for_each_word(text, [&](std::string_view word) { set.insert(unicode::sanitize_utf8(word)); });
 }
 
 }  // namespace

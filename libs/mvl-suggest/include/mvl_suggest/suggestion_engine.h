@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include <mvl_unicode/text.h>
+
 namespace mvl_suggest {
 
 // The text without tone and vowel marks: each character is canonically
@@ -35,13 +37,13 @@ std::string search_key(std::string_view text);
 bool key_starts_with(std::string_view word, std::string_view key);
 
 // The pieces of text between runs of white space, in order, none empty.
-std::vector<std::string_view> split_words(std::string_view text);
+using unicode::split_words;
 
 // Trims white space from both ends.
 std::string_view trim(std::string_view text);
 
 // Number of Unicode scalar values.
-std::size_t char_count(std::string_view text);
+using unicode::char_count;
 
 namespace detail {
 struct IndexWord;
