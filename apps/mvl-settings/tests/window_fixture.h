@@ -91,15 +91,12 @@ class FakeFiles final : public FileDialog {
 class ScratchTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mvl-window-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-    setenv("APPDATA", dir_.c_str(), 1);
-    fs::create_directories(dir_ / "Marivelle");
+    scratch_.emplace("mvl-window");
+    dir_ = scratch_->dir();
   }
   void TearDown() override {
     if (saved_path_) setenv("PATH", saved_path_->c_str(), 1);
-    unsetenv("APPDATA");
-    fs::remove_all(dir_);
+    scratch_.reset();
   }
 
   // Puts the scratch "bin" folder in front of PATH, or makes it all of PATH,
@@ -127,6 +124,7 @@ class ScratchTest : public testing::Test {
     return host;
   }
 
+  std::optional<ScratchAppdata> scratch_;
   fs::path dir_;
 
  private:
