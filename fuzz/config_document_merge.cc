@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "config_document/document.h"
@@ -82,15 +83,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!loaded) return 0;
   ConfigDocument doc = std::move(loaded).value();
 
-  // The window's edits: mine's members over the draft, each marked.
-  json edited = doc.draft.config.to_json();
+  // The window's edits: mine's members over the draft, each through the
+  // document's operations, which mark the keys whose values change.
+  json edited = doc.draft().config.to_json();
   edited["app_profiles"] = doc.map_for(FieldId::AppProfiles);
   for (auto it = mine.begin(); it != mine.end(); ++it) edited[it.key()] = it.value();
   auto config = mvl_engine::Config::from_json_value(edited);
   if (!config) return 0;
-  doc.draft = config_document::Draft::from_config(std::move(*config), edited);
+  const auto wanted = config_document::Draft::from_config(std::move(*config), edited);
   for (auto it = mine.begin(); it != mine.end(); ++it) {
-    if (auto id = config_document::field_of(it.key())) doc.draft.mark(*id);
+    auto id = config_document::field_of(it.key());
+    if (!id) continue;
+    if (*id != FieldId::AppProfiles) {
+      std::visit([&](auto member) { doc.set(*id, wanted.config.*member); },
+                 mvl_engine::config_field(*id).member);
+      continue;
+    }
+    std::vector<std::string> dropped;
+    for (const auto& [app, profile] : doc.draft().profiles) {
+      if (!wanted.profiles.contains(app)) dropped.push_back(app);
+    }
+    for (const auto& app : dropped) doc.remove_profile(app);
+    for (const auto& [app, profile] : wanted.profiles) doc.set_profile(app, profile);
   }
 
   write_file(path, theirs.dump(1));

@@ -55,7 +55,7 @@ class AppsTabTest : public testing::Test {
   }
 
   const config_document::ConfigDocument& doc() const { return host_->app->doc; }
-  bool marked(FieldId id) const { return doc().draft.dirty.count(id) > 0; }
+  bool marked(FieldId id) const { return doc().draft().dirty.count(id) > 0; }
   fs::path path() const { return scratch_.dir() / "config.json"; }
 
   ScratchAppdata scratch_{"mvl-apps"};
@@ -110,7 +110,7 @@ TEST_F(AppsTabTest, ExcludingAnAppAddedByHandWritesTheExclusionAndAnEmptyProfile
   EXPECT_FALSE(doc().is_dirty()) << "adding by hand changes nothing yet";
 
   ASSERT_TRUE(host.click("Loại trừ hoàn toàn (luôn tiếng Anh)"));
-  EXPECT_EQ(doc().draft.config.excluded_apps, std::vector<std::string>{"zed"});
+  EXPECT_EQ(doc().draft().config.excluded_apps, std::vector<std::string>{"zed"});
   EXPECT_EQ(doc().profile("zed"), mvl_engine::AppProfile{});
   EXPECT_TRUE(marked(FieldId::ExcludedApps));
   EXPECT_TRUE(marked(FieldId::AppProfiles));
@@ -120,7 +120,7 @@ TEST_F(AppsTabTest, ExcludingAnAppAddedByHandWritesTheExclusionAndAnEmptyProfile
   EXPECT_TRUE(file["app_profiles"]["zed"]["vietnamese"].is_null());
 
   ASSERT_TRUE(host.click("Loại trừ hoàn toàn (luôn tiếng Anh)"));
-  EXPECT_TRUE(doc().draft.config.excluded_apps.empty());
+  EXPECT_TRUE(doc().draft().config.excluded_apps.empty());
   file = saved();
   EXPECT_EQ(file["excluded_apps"], json::array());
   EXPECT_TRUE(file["app_profiles"].contains("zed")) << "the profile stays once written";
@@ -131,10 +131,10 @@ TEST_F(AppsTabTest, AnyEditRewritesTheExclusionsNormalisedAndSorted) {
   select("kitty", "preset");
   ASSERT_TRUE(host.click("app_spell"));
   ASSERT_TRUE(host.click("Bật"));
-  EXPECT_EQ(doc().draft.config.excluded_apps, (std::vector<std::string>{"slack", "zed"}));
+  EXPECT_EQ(doc().draft().config.excluded_apps, (std::vector<std::string>{"slack", "zed"}));
   EXPECT_TRUE(marked(FieldId::ExcludedApps));
   ASSERT_TRUE(host.click("Loại trừ hoàn toàn (luôn tiếng Anh)"));
-  EXPECT_EQ(doc().draft.config.excluded_apps, (std::vector<std::string>{"slack", "zed", "kitty"}));
+  EXPECT_EQ(doc().draft().config.excluded_apps, (std::vector<std::string>{"slack", "zed", "kitty"}));
 }
 
 TEST(RewriteExclusions, Cases) {
@@ -182,10 +182,10 @@ TEST_F(AppsTabTest, AnUnknownInputMethodIsKeptUntilAnEntryIsPicked) {
 TEST_F(AppsTabTest, ForgetRemovesRememberedStatesOneByOne) {
   auto& host = open({{"app_modes", {{"zed", true}, {"kitty", false}}}});
   ASSERT_TRUE(host.click("Quên"));
-  EXPECT_EQ(doc().draft.config.app_modes.size(), 1u);
+  EXPECT_EQ(doc().draft().config.app_modes.size(), 1u);
   EXPECT_TRUE(marked(FieldId::AppModes));
   ASSERT_TRUE(host.click("Quên"));
-  EXPECT_TRUE(doc().draft.config.app_modes.empty());
+  EXPECT_TRUE(doc().draft().config.app_modes.empty());
   host.frame();
   EXPECT_EQ(host.item("Quên"), nullptr) << "the box goes with the last entry";
   const json file = saved();
@@ -262,15 +262,14 @@ TEST_F(AppsTabTest, EffectiveValues) {
 TEST_F(AppsTabTest, PreviewRunsOnTheDraftAsTheSelectedApp) {
   auto& host = open();
   EXPECT_EQ(host.app->preview.output, "Tiếng Việt") << "the start-up run";
-  auto& draft = host.app->doc.draft;
-  draft.config.input_method = "vni";
-  draft.mark(FieldId::InputMethod);
+  const auto& draft = host.app->doc.draft();
+  host.app->doc.set_choice(FieldId::InputMethod, "vni");
   host.app->preview_input = "Vie65t";
   host.frame();
   EXPECT_EQ(host.app->preview.output, "Tiếng Việt") << "only a run changes the result";
 
   host.app->run_preview();
-  mvl_engine::Harness engine(mvl_engine::OutputMode::Preedit, draft.effective_config(doc().presets),
+  mvl_engine::Harness engine(mvl_engine::OutputMode::Preedit, draft.effective_config(doc().presets()),
                              host.app->selected_app.value_or(""), "");
   engine.type_str("Vie65t");
   EXPECT_EQ(host.app->preview.output, engine.text());
@@ -291,7 +290,7 @@ TEST_F(AppsTabTest, PreviewPanelRunsTheTypedKeysInTheChosenMode) {
   EXPECT_EQ(host.app->preview.output, "Tiếng Việt") << "typing and choosing do not run it";
   ASSERT_TRUE(host.click("Chạy thử"));
 
-  mvl_engine::Harness engine(mvl_engine::OutputMode::Replace, doc().draft.effective_config(doc().presets),
+  mvl_engine::Harness engine(mvl_engine::OutputMode::Replace, doc().draft().effective_config(doc().presets()),
                              host.app->selected_app.value_or(""), "");
   engine.type_keys({"x", "i", "n", " ", "c", "h", "a", "o", "f", "Enter", "V", "i", "e", "e", "j", "t"});
   EXPECT_EQ(host.app->preview.output, engine.text());

@@ -23,7 +23,7 @@ FrameInput saving() {
   return input;
 }
 
-std::set<FieldId> marks(const WindowHost& host) { return host.app->doc.draft.dirty; }
+std::set<FieldId> marks(const WindowHost& host) { return host.app->doc.draft().dirty; }
 
 class TabsTest : public ScratchTest {
  protected:
@@ -69,9 +69,9 @@ TEST_P(FlagTest, ClickMarksTheFieldAndSavesOnlyItsKey) {
   const FlagCase& c = GetParam();
   spit(config(), R"({"input_method":"telex","unknown":[1]})");
   auto host = open_tab(c.tab);
-  const bool before = host->app->doc.draft.config.*c.member;
+  const bool before = host->app->doc.draft().config.*c.member;
   ASSERT_TRUE(host->click(c.label));
-  EXPECT_EQ(host->app->doc.draft.config.*c.member, !before);
+  EXPECT_EQ(host->app->doc.draft().config.*c.member, !before);
   EXPECT_EQ(marks(*host), std::set<FieldId>{c.field});
   host->frame(saving());
   const auto saved = nlohmann::json::parse(slurp(config()));
@@ -90,7 +90,7 @@ TEST_F(TabsTest, TickingTwiceLeavesTheFieldMarked) {
   auto host = open_tab(Tab::Typing);
   ASSERT_TRUE(host->click("Bảo vệ chữ HOA"));
   ASSERT_TRUE(host->click("Bảo vệ chữ HOA"));
-  EXPECT_FALSE(host->app->doc.draft.config.smart_caps);
+  EXPECT_FALSE(host->app->doc.draft().config.smart_caps);
   EXPECT_EQ(marks(*host), std::set<FieldId>{FieldId::SmartCaps});
   host->frame();
   EXPECT_EQ(host->commands, std::vector<std::string>{});  // the title mark went up with the first click
@@ -101,7 +101,7 @@ TEST_F(TabsTest, MethodComboSetsTheMethodAndTheTelexBoxesFollowIt) {
   spit(config(), R"({"input_method":"vni","w_as_u":true})");
   auto host = open_tab(Tab::Typing);
   ASSERT_TRUE(host->click("w -> ư khi đứng riêng"));
-  EXPECT_TRUE(host->app->doc.draft.config.w_as_u) << "disabled outside the Telex family";
+  EXPECT_TRUE(host->app->doc.draft().config.w_as_u) << "disabled outside the Telex family";
   EXPECT_TRUE(marks(*host).empty());
 
   ASSERT_TRUE(host->click("input-method"));
@@ -110,10 +110,10 @@ TEST_F(TabsTest, MethodComboSetsTheMethodAndTheTelexBoxesFollowIt) {
 
   ASSERT_TRUE(host->click("input-method"));
   ASSERT_TRUE(host->click("Simple Telex"));
-  EXPECT_EQ(host->app->doc.draft.config.input_method, "simple_telex");
+  EXPECT_EQ(host->app->doc.draft().config.input_method, "simple_telex");
   EXPECT_EQ(marks(*host), std::set<FieldId>{FieldId::InputMethod});
   ASSERT_TRUE(host->click("w -> ư khi đứng riêng"));
-  EXPECT_FALSE(host->app->doc.draft.config.w_as_u);
+  EXPECT_FALSE(host->app->doc.draft().config.w_as_u);
 }
 
 TEST_F(TabsTest, UnknownMethodStaysUntilAnEntryIsChosen) {
@@ -121,11 +121,11 @@ TEST_F(TabsTest, UnknownMethodStaysUntilAnEntryIsChosen) {
   auto host = open_tab(Tab::Typing);
   EXPECT_EQ(method_label("hand-written"), "Telex");
   ASSERT_TRUE(host->click("[ ] -> ơ ư"));
-  EXPECT_FALSE(host->app->doc.draft.config.bracket_keys);
-  EXPECT_EQ(host->app->doc.draft.config.input_method, "hand-written");
+  EXPECT_FALSE(host->app->doc.draft().config.bracket_keys);
+  EXPECT_EQ(host->app->doc.draft().config.input_method, "hand-written");
   ASSERT_TRUE(host->click("input-method"));
   ASSERT_TRUE(host->click("Telex"));
-  EXPECT_EQ(host->app->doc.draft.config.input_method, "telex");
+  EXPECT_EQ(host->app->doc.draft().config.input_method, "telex");
   EXPECT_EQ(marks(*host), std::set<FieldId>{FieldId::InputMethod});
 }
 
@@ -133,7 +133,7 @@ TEST_F(TabsTest, ToneStyleComboMarksOnlyAChange) {
   auto host = open_tab(Tab::Typing);
   ASSERT_TRUE(host->click("tone-style"));
   ASSERT_TRUE(host->click("Cũ (hòa)"));
-  EXPECT_EQ(host->app->doc.draft.config.tone_style, mvl_engine::ToneStyle::Old);
+  EXPECT_EQ(host->app->doc.draft().config.tone_style, mvl_engine::ToneStyle::Old);
   EXPECT_EQ(marks(*host), std::set<FieldId>{FieldId::ToneStyle});
 }
 
@@ -204,14 +204,14 @@ TEST_F(TabsTest, AddedRowIsEmptyAndBlocksSavingUntilFilled) {
   auto host = open_tab(Tab::Macros);
   ASSERT_TRUE(host->click("+ Thêm dòng"));
   ASSERT_EQ(host->app->macro_rows.size(), 2u);
-  EXPECT_EQ(host->app->doc.draft.config.macros.size(), 1u);
+  EXPECT_EQ(host->app->doc.draft().config.macros.size(), 1u);
   EXPECT_TRUE(marks(*host).empty()) << "an empty key does not reach the table";
   EXPECT_FALSE(host->app->save_enabled()) << "the empty key is an error";
 
   ASSERT_TRUE(host->type("macro-key-1", " Ko "));
   ASSERT_TRUE(host->type("macro-value-1", "không 😀"));
   EXPECT_EQ(host->app->macro_rows[1].key, " Ko ") << "the row keeps what was typed";
-  EXPECT_EQ(host->app->doc.draft.config.macros,
+  EXPECT_EQ(host->app->doc.draft().config.macros,
             (std::map<std::string, std::string>{{"ko", "không 😀"}, {"vn", "Việt Nam"}}));
   EXPECT_EQ(marks(*host), std::set<FieldId>{FieldId::Macros});
   EXPECT_TRUE(host->app->save_enabled());
@@ -224,7 +224,7 @@ TEST_F(TabsTest, DeletingARowRemovesItsEntry) {
   spit(config(), R"({"macros":{"a":"1","b":"2"}})");
   auto host = open_tab(Tab::Macros);
   ASSERT_TRUE(host->click("macro-delete-0"));
-  EXPECT_EQ(host->app->doc.draft.config.macros, (std::map<std::string, std::string>{{"b", "2"}}));
+  EXPECT_EQ(host->app->doc.draft().config.macros, (std::map<std::string, std::string>{{"b", "2"}}));
   EXPECT_EQ(marks(*host), std::set<FieldId>{FieldId::Macros});
   ASSERT_EQ(host->app->macro_rows.size(), 1u);
   EXPECT_EQ(host->app->macro_rows[0].key, "b");
@@ -259,7 +259,7 @@ TEST_F(TabsTest, MacroSwitchDisablesItsOptionsButNotTheTable) {
   auto host = open_tab(Tab::Macros);
   ASSERT_TRUE(host->click("Bật macro"));
   ASSERT_TRUE(host->click("Backspace hoàn tác macro"));
-  EXPECT_TRUE(host->app->doc.draft.config.macro_undo);
+  EXPECT_TRUE(host->app->doc.draft().config.macro_undo);
   EXPECT_EQ(marks(*host), std::set<FieldId>{FieldId::MacroEnabled});
   ASSERT_TRUE(host->click("+ Thêm dòng"));
   EXPECT_EQ(host->app->macro_rows.size(), 1u);
@@ -278,7 +278,9 @@ TEST_F(TabsTest, DiagnosticsCopiesItsReport) {
   EXPECT_EQ(host->app->toast_state->first, "Đã sao chép chẩn đoán");
 
   host->app->macro_rows.push_back({"", "x"});
-  host->app->doc.draft.mark(FieldId::SpellCheck);
+  const bool spell_check = host->app->doc.draft().config.spell_check;
+  host->app->doc.set_flag(FieldId::SpellCheck, !spell_check);  // changed and changed back
+  host->app->doc.set_flag(FieldId::SpellCheck, spell_check);
   ASSERT_TRUE(host->click("Sao chép chẩn đoán"));
   EXPECT_EQ(host->clipboard, "Marivelle settings 0.1.2\nOS: linux\nconfig: " + config() +
                                  "\nschema: 1\ndirty: true\nerrors: 1\nwarnings: 2\n");
@@ -316,7 +318,7 @@ TEST_F(TabsTest, UnicodeFormMarksOnlyAChange) {
   EXPECT_TRUE(marks(*host).empty());
   ASSERT_TRUE(host->click("unicode-form"));
   ASSERT_TRUE(host->click("NFD (tổ hợp)"));
-  EXPECT_EQ(host->app->doc.draft.config.unicode_form, mvl_engine::UnicodeForm::NFD);
+  EXPECT_EQ(host->app->doc.draft().config.unicode_form, mvl_engine::UnicodeForm::NFD);
   EXPECT_EQ(marks(*host), std::set<FieldId>{FieldId::UnicodeForm});
 }
 
@@ -325,9 +327,9 @@ TEST_F(TabsTest, ReloadFromDiskAsksOnlyWithUnsavedChanges) {
   auto host = open_tab(Tab::Advanced);
   spit(config(), R"({"w_as_u":true})");
   ASSERT_TRUE(host->click("Tải lại từ đĩa"));
-  EXPECT_TRUE(host->app->doc.draft.config.w_as_u) << "a clean document reloads at once";
+  EXPECT_TRUE(host->app->doc.draft().config.w_as_u) << "a clean document reloads at once";
   EXPECT_EQ(host->app->toast_state->first, "Đã tải lại cấu hình");
-  host->app->doc.pending_import = nlohmann::json::object();
+  host->app->doc.apply_import(host->app->doc.preview_import("{}").value());
   ASSERT_TRUE(host->click("Tải lại từ đĩa"));
   EXPECT_EQ(host->app->confirm, Confirm::of(Confirm::Kind::Reload));
 }
@@ -346,7 +348,7 @@ TEST_F(TabsTest, RestoreDefaultsWritesThemWithABackup) {
 
 TEST_F(TabsTest, CopyEffectiveJson) {
   auto host = open_tab(Tab::Advanced);
-  host->app->doc.draft.config.w_as_u = true;  // an unsaved value is part of it
+  host->app->doc.set_flag(FieldId::WAsU, true);  // an unsaved value is part of it
   ASSERT_TRUE(host->click("Sao chép JSON hiệu lực"));
   EXPECT_EQ(host->clipboard, host->app->doc.pretty_effective_json());
   EXPECT_NE(host->clipboard.find("\"w_as_u\": true"), std::string::npos);
@@ -424,10 +426,10 @@ TEST_F(ImportExportTest, ImportWaitsForConfirmationAndWritesNothing) {
   EXPECT_EQ(files_.asked, std::vector<std::string>{"open"});
   EXPECT_EQ(host->app->confirm, Confirm::import(file));
   ASSERT_TRUE(host->app->import_candidate);
-  EXPECT_FALSE(host->app->doc.draft.config.w_as_u) << "nothing is taken before the confirmation";
+  EXPECT_FALSE(host->app->doc.draft().config.w_as_u) << "nothing is taken before the confirmation";
   host->frame();
   ASSERT_TRUE(host->click("Nhập"));
-  EXPECT_TRUE(host->app->doc.draft.config.w_as_u);
+  EXPECT_TRUE(host->app->doc.draft().config.w_as_u);
   EXPECT_EQ(host->app->macro_rows.size(), 1u);
   EXPECT_EQ(host->app->toast_state->first, "Đã nạp " + file + " — bấm Lưu để ghi");
   EXPECT_EQ(slurp(config()), R"({"w_as_u":false})");
@@ -490,7 +492,7 @@ TEST_F(ImportExportTest, ExportWritesTheEffectiveDraftIntoNewFolders) {
   spit(config(), "{}");
   const fs::path target = dir_ / "new" / "deeper" / "out.json";
   auto host = open_with({{target.string(), {}}});
-  host->app->doc.draft.config.w_as_u = true;  // unsaved
+  host->app->doc.set_flag(FieldId::WAsU, true);  // unsaved
   ASSERT_TRUE(host->click("Xuất toàn bộ…"));
   EXPECT_EQ(files_.asked, std::vector<std::string>{"save marivelle-config.json"});
   EXPECT_EQ(slurp(target), host->app->doc.pretty_effective_json());

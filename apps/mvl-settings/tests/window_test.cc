@@ -41,8 +41,7 @@ class WindowTest : public ScratchTest {
 
   // An edit as a control makes it: the value and its mark in the same frame.
   static void edit_spell_check(SettingsApp& app) {
-    app.doc.draft.config.spell_check = !app.doc.draft.config.spell_check;
-    app.doc.draft.mark(config_document::FieldId::SpellCheck);
+    app.doc.set_flag(config_document::FieldId::SpellCheck, !app.doc.draft().config.spell_check);
   }
 };
 
@@ -220,7 +219,7 @@ TEST_P(TrayDrainTest, ActsOnEveryQueuedClickInOneFrame) {
   host->frame();
   EXPECT_EQ(host->commands, c.commands);
   EXPECT_EQ(host->app->confirm, c.confirm.value_or(import));
-  EXPECT_EQ(host->app->doc.draft.config.w_as_u, c.reloaded);
+  EXPECT_EQ(host->app->doc.draft().config.w_as_u, c.reloaded);
   EXPECT_EQ(host->app->quitting, c.quitting);
   EXPECT_EQ(host->app->doc.is_dirty(), c.dirty) << "no click changes a setting";
   EXPECT_TRUE(tray.queued.empty());
@@ -378,7 +377,7 @@ TEST_F(WindowTest, SaveMergesIntoWhatASecondWriterWrote) {
   EXPECT_NE(host->app->info->find(" · backup: "), std::string::npos);
   ASSERT_TRUE(host->app->toast_state);
   EXPECT_EQ(host->app->toast_state->first, "Đã lưu cấu hình");
-  EXPECT_EQ(host->app->doc.draft.config.macros.count("b"), 1u) << "the window shows the merged file";
+  EXPECT_EQ(host->app->doc.draft().config.macros.count("b"), 1u) << "the window shows the merged file";
   EXPECT_TRUE(std::count(host->repaints.begin(), host->repaints.end(), 0ms))
       << "a frame at once after the save";
 }
@@ -386,8 +385,7 @@ TEST_F(WindowTest, SaveMergesIntoWhatASecondWriterWrote) {
 TEST_F(WindowTest, SaveConflictWritesNothingAndRaisesTheBanner) {
   spit(config(), R"({"input_method":"telex"})");
   auto host = open();
-  host->app->doc.draft.config.input_method = "vni";
-  host->app->doc.draft.mark(config_document::FieldId::InputMethod);
+  host->app->doc.set_choice(config_document::FieldId::InputMethod, "vni");
   spit(config(), R"({"input_method":"viqr"})");
   const std::string before = slurp(config());
   host->frame(saving(1));
@@ -495,7 +493,7 @@ TEST_F(WindowTest, OutsideChangesAreNoticedByFingerprintOnceASecond) {
   host->frame();
   ASSERT_TRUE(host->click("Tải lại"));
   EXPECT_FALSE(host->app->changed_on_disk);
-  EXPECT_TRUE(host->app->doc.draft.config.w_as_u);
+  EXPECT_TRUE(host->app->doc.draft().config.w_as_u);
   EXPECT_EQ(host->app->toast_state->first, "Đã tải lại cấu hình");
 }
 

@@ -36,7 +36,7 @@ constexpr int JSON_VIEW_ROWS = 14;
 }  // namespace
 
 void SettingsApp::open_config_folder() {
-  const auto parent = config_document::parent_dir(doc.path);
+  const auto parent = config_document::parent_dir(doc.path());
   if (!parent) return;
   // A bare file name lives in the working directory.
   const std::string folder = parent->empty() ? "." : *parent;
@@ -46,7 +46,7 @@ void SettingsApp::open_config_folder() {
 }
 
 void SettingsApp::advanced_tab() {
-  mvl_engine::Config& config = doc.draft.config;
+  mvl_engine::Config config = doc.draft().config;
   ui::heading("Nâng cao");
   if (label_with_button("Tùy chọn đầu ra, đường dẫn và các thao tác trên file cấu hình.", "Khôi phục nhóm")) {
     confirm = Confirm::reset_group(OptionGroup::Output);
@@ -61,7 +61,7 @@ void SettingsApp::advanced_tab() {
     }
     ImGui::EndCombo();
   }
-  if (config.unicode_form != form) doc.draft.mark(FieldId::UnicodeForm);
+  if (config.unicode_form != form) doc.set(FieldId::UnicodeForm, config.unicode_form);
   row_label("Schema version");
   ImGui::PushFont(fonts::get(fonts::Style::Monospace));
   ImGui::AlignTextToFramePadding();
@@ -93,7 +93,7 @@ void SettingsApp::advanced_tab() {
   ui::small("Linux: bấm X ẩn cửa sổ xuống khay nếu tray khả dụng; thoát hẳn bằng menu tray → Thoát.");
 
   section("File và sao lưu");
-  ui::monospace(unicode::sanitize_utf8(doc.path));
+  ui::monospace(unicode::sanitize_utf8(doc.path()));
   if (ui::button("Mở thư mục")) open_config_folder();
   ImGui::SameLine();
   if (ui::button("Sao chép JSON hiệu lực")) {

@@ -56,7 +56,7 @@ std::vector<AppRow> configured_rows(const config_document::ConfigDocument& doc,
       kind = "preset";
     }
     std::string label = id + "   ·   " + std::string(kind);
-    if (is_excluded(doc.draft.config.excluded_apps, id)) label += " · loại trừ";
+    if (is_excluded(doc.draft().config.excluded_apps, id)) label += " · loại trừ";
     rows.push_back({id, std::move(label)});
   }
   return rows;
@@ -155,7 +155,7 @@ void SettingsApp::apps_tab() {
 }
 
 void SettingsApp::remembered_box() {
-  auto& modes = doc.draft.config.app_modes;
+  const auto& modes = doc.draft().config.app_modes;
   if (modes.empty()) return;
   ui::space(6 - ImGui::GetStyle().ItemSpacing.y);
   std::optional<std::string> forget;
@@ -181,7 +181,10 @@ void SettingsApp::remembered_box() {
       ImGui::PopID();
     }
   }
-  if (forget && modes.erase(*forget) > 0) doc.draft.mark(FieldId::AppModes);
+  if (forget) {
+    auto rest = modes;
+    if (rest.erase(*forget) > 0) doc.set(FieldId::AppModes, std::move(rest));
+  }
 }
 
 void SettingsApp::add_app_id(std::string raw) {

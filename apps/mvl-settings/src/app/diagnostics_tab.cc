@@ -41,9 +41,9 @@ std::string diagnostics_text(const DiagnosticsFacts& facts) {
 }
 
 void SettingsApp::diagnostics_tab() {
-  const std::string path = unicode::sanitize_utf8(doc.path);
-  const std::string fingerprint = fingerprint_text(doc.raw.fingerprint);
-  const std::uint32_t schema = doc.draft.config.schema_version;
+  const std::string path = unicode::sanitize_utf8(doc.path());
+  const std::string fingerprint = fingerprint_text(doc.raw().fingerprint);
+  const std::uint32_t schema = doc.draft().config.schema_version;
   const bool dirty = doc.is_dirty();
 
   ui::heading("Chẩn đoán");

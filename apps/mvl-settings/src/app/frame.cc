@@ -168,8 +168,8 @@ void SettingsApp::poll_outside_change() {
     return;
   }
   change_polled_at = t;
-  auto raw = config_document::read_raw(doc.path);
-  if (!raw || raw->fingerprint != doc.raw.fingerprint) changed_on_disk = true;
+  auto raw = config_document::read_raw(doc.path());
+  if (!raw || raw->fingerprint != doc.raw().fingerprint) changed_on_disk = true;
 }
 
 void SettingsApp::handle_close(const FrameInput& input) {

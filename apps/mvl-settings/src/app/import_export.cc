@@ -55,7 +55,7 @@ void SettingsApp::export_to_file() {
       chosen(desktop.files, notice, [](FileDialog& files) { return files.save_json(EXPORT_NAME); });
   if (!chosen_path) return;
   const std::string& path = *chosen_path;
-  auto written = config_document::write_export(doc.path, path, doc.pretty_effective_json());
+  auto written = config_document::write_export(doc.path(), path, doc.pretty_effective_json());
   if (!written) {
     const auto* failure = written.error().get<config_document::Error::Write>();
     if (failure && failure->path != path) {

@@ -160,12 +160,12 @@ void SettingsApp::bottom_panel() {
                   ImGuiWindowFlags_AlwaysAutoResize)) {
     ui::space(2 - ImGui::GetStyle().ItemSpacing.y);
     const float row_y = ImGui::GetCursorPosY();
-    ui::small(unicode::sanitize_utf8(doc.path));
+    ui::small(unicode::sanitize_utf8(doc.path()));
     // Right to left: errors at the edge, then warnings, then the schema.
     const std::size_t errors = count(issues, Severity::Error), warnings = count(issues, Severity::Warning);
     const std::string error_text = std::to_string(errors) + " lỗi";
     const std::string warning_text = std::to_string(warnings) + " cảnh báo";
-    const std::string schema_text = "schema " + std::to_string(doc.draft.config.schema_version);
+    const std::string schema_text = "schema " + std::to_string(doc.draft().config.schema_version);
     const float spacing = ImGui::GetStyle().ItemSpacing.x;
     ImGui::PushFont(fonts::get(fonts::Style::Small));
     float total = ImGui::CalcTextSize(schema_text.c_str()).x;

@@ -45,8 +45,8 @@ std::string macro_json(const std::map<std::string, std::string>& macros) {
 
 void SettingsApp::macro_tab() {
   const std::vector<Issue> shown = issues;
-  config_document::Draft& draft = doc.draft;
-  mvl_engine::Config& config = draft.config;
+  // The controls work on a copy; every change goes to the document at once.
+  mvl_engine::Config config = doc.draft().config;
 
   ui::heading("Macro");
   if (label_with_button("Macro chạy khi kết thúc từ (dấu cách, Enter, Tab, dấu câu).",
@@ -56,14 +56,16 @@ void SettingsApp::macro_tab() {
 
   section("Bật macro");
   if (bool_row("Bật macro", "Tắt để bỏ qua toàn bộ macro.", config.macro_enabled)) {
-    draft.mark(FieldId::MacroEnabled);
+    doc.set_flag(FieldId::MacroEnabled, config.macro_enabled);
   }
   const bool enabled = config.macro_enabled;
   if (check_box("Giữ chữ số trong từ (mp3, k8s)", config.macro_digits, enabled))
-    draft.mark(FieldId::MacroDigits);
-  if (check_box("Backspace hoàn tác macro", config.macro_undo, enabled)) draft.mark(FieldId::MacroUndo);
+    doc.set_flag(FieldId::MacroDigits, config.macro_digits);
+  if (check_box("Backspace hoàn tác macro", config.macro_undo, enabled)) {
+    doc.set_flag(FieldId::MacroUndo, config.macro_undo);
+  }
   if (check_box("Vẫn dùng macro khi tắt tiếng Việt", config.macro_in_off_mode, enabled)) {
-    draft.mark(FieldId::MacroInOffMode);
+    doc.set_flag(FieldId::MacroInOffMode, config.macro_in_off_mode);
   }
 
   section("Bảng macro");

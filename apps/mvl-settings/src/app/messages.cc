@@ -229,9 +229,8 @@ void SettingsApp::banners() {
     if (ui::button("Dùng mặc định và cho phép lưu")) {
       read_only = false;
       load_notice.reset();
-      const bool overwrite = doc.overwrite_corrupt;
-      doc = ConfigDocument::defaults(doc.path);
-      doc.overwrite_corrupt = overwrite;
+      // The reset also lets the save write over the unreadable file.
+      doc = ConfigDocument::defaults(doc.path());
       doc.reset();
       sync_from_doc();
     }

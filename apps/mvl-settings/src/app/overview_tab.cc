@@ -34,7 +34,7 @@ void card_row(const std::array<std::pair<std::string_view, std::string>, 3>& car
 }  // namespace
 
 void SettingsApp::overview_tab() {
-  const mvl_engine::Config& config = doc.draft.config;
+  const mvl_engine::Config& config = doc.draft().config;
   ui::heading("Tổng quan");
   ui::text("Cấu hình dùng chung cho mọi adapter: file JSON là nguồn sự thật.");
   vspace(10);
@@ -43,14 +43,14 @@ void SettingsApp::overview_tab() {
              {"Unicode", config.unicode_form == mvl_engine::UnicodeForm::NFD ? "NFD" : "NFC"}}});
   vspace(8);
   card_row({{{"Macro", std::to_string(config.macros.size())},
-             {"App ghi đè", std::to_string(doc.draft.profiles.size())},
+             {"App ghi đè", std::to_string(doc.draft().profiles.size())},
              {"App loại trừ", std::to_string(config.excluded_apps.size())}}});
   vspace(12);
 
   begin_frame();
   ui::strong("File cấu hình");
-  ui::monospace(unicode::sanitize_utf8(doc.path));
-  ui::small(doc.raw.exists ? "Đã có file" : "Chưa có file — sẽ tạo khi lưu");
+  ui::monospace(unicode::sanitize_utf8(doc.path()));
+  ui::small(doc.raw().exists ? "Đã có file" : "Chưa có file — sẽ tạo khi lưu");
   if (ui::button("Mở thư mục")) open_config_folder();
   // The shortcuts change the tab without writing the preferences.
   ImGui::SameLine();

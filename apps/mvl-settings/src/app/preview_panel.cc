@@ -9,7 +9,7 @@
 namespace marivelle_settings::app {
 
 void SettingsApp::run_preview() {
-  preview = preview::run(doc.draft.effective_config(doc.presets), preview_output_mode,
+  preview = preview::run(doc.draft().effective_config(doc.presets()), preview_output_mode,
                          selected_app.value_or(""), preview_input);
 }
 

@@ -126,17 +126,17 @@ std::vector<std::string> rewrite_exclusions(const std::vector<std::string>& excl
 
 AppEditor AppEditor::from_doc(const config_document::ConfigDocument& doc, const std::string& id) {
   AppEditor editor;
-  const auto preset = doc.presets.find(id);
-  const auto own = doc.draft.profiles.find(id);
-  if (own != doc.draft.profiles.end()) {
+  const auto preset = doc.presets().find(id);
+  const auto own = doc.draft().profiles.find(id);
+  if (own != doc.draft().profiles.end()) {
     editor.profile = own->second;
-  } else if (preset != doc.presets.end()) {
+  } else if (preset != doc.presets().end()) {
     editor.profile = preset->second;
   }
   editor.app_id = id;
-  editor.excluded = is_excluded(doc.draft.config.excluded_apps, id);
-  editor.has_preset = preset != doc.presets.end();
-  editor.inherit_preset = editor.has_preset && own == doc.draft.profiles.end();
+  editor.excluded = is_excluded(doc.draft().config.excluded_apps, id);
+  editor.has_preset = preset != doc.presets().end();
+  editor.inherit_preset = editor.has_preset && own == doc.draft().profiles.end();
   return editor;
 }
 
@@ -206,17 +206,11 @@ void SettingsApp::editor_block() {
 void SettingsApp::apply_editor(AppEditor working) {
   editor = working;
   const std::string id = working.app_id;
-  auto& excluded = doc.draft.config.excluded_apps;
-  auto rewritten = rewrite_exclusions(excluded, id, working.excluded);
-  if (rewritten != excluded) {
-    excluded = std::move(rewritten);
-    doc.draft.mark(FieldId::ExcludedApps);
-  }
+  doc.set(FieldId::ExcludedApps, rewrite_exclusions(doc.draft().config.excluded_apps, id, working.excluded));
   if (working.inherit_preset) {
     doc.remove_profile(id);
-  } else if (doc.profile(id) != working.profile) {
-    doc.draft.profiles[id] = working.profile;
-    doc.draft.mark(FieldId::AppProfiles);
+  } else {
+    doc.set_profile(id, working.profile);
   }
   refresh_app_ids();
   editor = AppEditor::from_doc(doc, id);
@@ -225,12 +219,12 @@ void SettingsApp::apply_editor(AppEditor working) {
 }
 
 EffectiveSummary effective_summary(const config_document::ConfigDocument& doc, const std::string& app_id) {
-  const mvl_engine::Config effective = doc.draft.effective_config(doc.presets);
+  const mvl_engine::Config effective = doc.draft().effective_config(doc.presets());
   const AppProfile p = mvl_engine::resolve_profile(effective, app_id);
   std::string_view output = "Mặc định";
   if (p.output_mode) output = *p.output_mode == OutputMode::Replace ? "Replace" : "Preedit";
   EffectiveSummary summary;
-  summary.excluded = is_excluded(doc.draft.config.excluded_apps, app_id);
+  summary.excluded = is_excluded(doc.draft().config.excluded_apps, app_id);
   summary.output = "Output: " + std::string(output) + " · Delay: " + std::to_string(p.backspace_delay_ms) +
                    " ms + " + std::to_string(p.delay_per_char_ms) +
                    " ms/ký tự · ACK: " + (p.wait_ack ? "có" : "không");

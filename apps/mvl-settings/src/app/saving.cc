@@ -13,7 +13,7 @@ void SettingsApp::save() {
     return;
   }
   auto rows = rows_to_map(macro_rows);
-  if (rows != doc.draft.config.macros) doc.set_macros(std::move(rows));
+  if (rows != doc.draft().config.macros) doc.set_macros(std::move(rows));
   refresh_issues();
   if (std::any_of(issues.begin(), issues.end(),
                   [](const Issue& i) { return i.severity == config_document::Severity::Error; })) {
@@ -36,12 +36,12 @@ void SettingsApp::save() {
          (outcome.backup ? " · backup: " + unicode::sanitize_utf8(*outcome.backup) : std::string());
   toast("Đã lưu cấu hình");
   // The save merged the draft into what was on disk: show the file as written.
-  if (auto written = ConfigDocument::load(doc.path)) doc = std::move(written.value());
+  if (auto written = ConfigDocument::load(doc.path())) doc = std::move(written.value());
   sync_from_doc();
 }
 
 void SettingsApp::reload() {
-  auto loaded = ConfigDocument::load(doc.path);
+  auto loaded = ConfigDocument::load(doc.path());
   if (!loaded) {
     notice = "Không tải lại được: " + loaded.error().display();
     return;

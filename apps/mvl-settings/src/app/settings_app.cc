@@ -45,10 +45,10 @@ SettingsApp::SettingsApp(Desktop ports, std::string config_path) : desktop(ports
     load_notice = text + "\nĐang hiển thị giá trị mặc định; chưa ghi đè file.";
     read_only = true;
     doc = ConfigDocument::defaults(config_path);
-    doc.overwrite_corrupt = true;
+    doc.allow_overwrite_corrupt();
   }
 
-  prefs = ui_prefs::read(config_document::ui_path(doc.path));
+  prefs = ui_prefs::read(config_document::ui_path(doc.path()));
   if (prefs.theme == "dark") {
     dark = true;
   } else if (prefs.theme == "light") {
@@ -73,12 +73,12 @@ void SettingsApp::persist_prefs() {
   prefs.last_tab = std::string(canonical_name(tab));
   prefs.tray = tray_enabled;
   prefs.close_to_tray = close_to_tray;
-  ui_prefs::write(config_document::ui_path(doc.path), prefs);
+  ui_prefs::write(config_document::ui_path(doc.path()), prefs);
 }
 
 void SettingsApp::sync_from_doc() {
   macro_rows.clear();
-  for (const auto& [key, value] : doc.draft.config.macros) macro_rows.push_back({key, value});
+  for (const auto& [key, value] : doc.draft().config.macros) macro_rows.push_back({key, value});
   std::stable_sort(macro_rows.begin(), macro_rows.end(),
                    [](const MacroRow& a, const MacroRow& b) { return a.key < b.key; });
   refresh_app_ids();
@@ -86,16 +86,16 @@ void SettingsApp::sync_from_doc() {
 }
 
 void SettingsApp::refresh_issues() {
-  issues = config_document::validate(doc.draft, doc.presets);
+  issues = config_document::validate(doc.draft(), doc.presets());
   auto rows = config_document::validate_macro_rows(macro_rows);
   issues.insert(issues.end(), rows.begin(), rows.end());
 }
 
 void SettingsApp::refresh_app_ids() {
   std::set<std::string> ids;
-  for (const auto& [id, profile] : doc.presets) ids.insert(id);
-  for (const auto& [id, profile] : doc.draft.profiles) ids.insert(id);
-  for (const auto& id : doc.draft.config.excluded_apps) ids.insert(id);
+  for (const auto& [id, profile] : doc.presets()) ids.insert(id);
+  for (const auto& [id, profile] : doc.draft().profiles) ids.insert(id);
+  for (const auto& id : doc.draft().config.excluded_apps) ids.insert(id);
   app_ids.assign(ids.begin(), ids.end());
   if (selected_app && ids.count(*selected_app)) return;
   if (!app_ids.empty()) {
@@ -118,7 +118,7 @@ void SettingsApp::request_reload() {
 
 bool SettingsApp::save_enabled() const {
   if (read_only) return false;
-  if (!doc.is_dirty() && doc.raw.exists) return false;
+  if (!doc.is_dirty() && doc.raw().exists) return false;
   return std::none_of(issues.begin(), issues.end(),
                       [](const Issue& i) { return i.severity == config_document::Severity::Error; });
 }

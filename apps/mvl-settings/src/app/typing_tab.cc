@@ -48,13 +48,13 @@ std::string_view tone_style_label(ToneStyle style) {
 
 void SettingsApp::typing_tab() {
   const std::vector<Issue> shown = issues;
-  config_document::Draft& draft = doc.draft;
-  mvl_engine::Config& config = draft.config;
+  // The controls work on a copy; every change goes to the document at once.
+  mvl_engine::Config config = doc.draft().config;
   auto flag = [&](FieldId id, std::string_view label, std::string_view description, bool& value) {
-    if (bool_row(label, description, value)) draft.mark(id);
+    if (bool_row(label, description, value)) doc.set_flag(id, value);
   };
   auto telex_flag = [&](FieldId id, std::string_view label, bool& value, bool enabled) {
-    if (check_box(label, value, enabled)) draft.mark(id);
+    if (check_box(label, value, enabled)) doc.set_flag(id, value);
     issue_lines(shown, id);
   };
 
@@ -74,7 +74,7 @@ void SettingsApp::typing_tab() {
   }
   if (method != config.input_method) {
     config.input_method = method;
-    draft.mark(FieldId::InputMethod);
+    doc.set(FieldId::InputMethod, method);
   }
   issue_lines(shown, FieldId::InputMethod);
 
@@ -87,7 +87,7 @@ void SettingsApp::typing_tab() {
     }
     ImGui::EndCombo();
   }
-  if (config.tone_style != style) draft.mark(FieldId::ToneStyle);
+  if (config.tone_style != style) doc.set(FieldId::ToneStyle, config.tone_style);
 
   section("Chính tả và Telex");
   const bool telex = config.input_method == "telex" || config.input_method == "simple_telex";

@@ -62,7 +62,7 @@ std::pair<std::string, int> check_report(const std::string& config_path) {
     report["path"] = path_text(config_path);
     return {report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", 1};
   }
-  auto issues = config_document::validate(doc->draft, doc->presets);
+  auto issues = config_document::validate(doc->draft(), doc->presets());
   std::size_t errors = 0, warnings = 0;
   nlohmann::json list = nlohmann::json::array();
   for (const auto& issue : issues) {
@@ -78,7 +78,7 @@ std::pair<std::string, int> check_report(const std::string& config_path) {
   report["issues"] = std::move(list);
   report["ok"] = errors == 0;
   report["path"] = path_text(config_path);
-  report["schema_version"] = doc->draft.config.schema_version;
+  report["schema_version"] = doc->draft().config.schema_version;
   report["warnings"] = warnings;
   return {report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", errors == 0 ? 0 : 1};
 }
@@ -136,7 +136,7 @@ int self_test(const std::string& config_path) {
     std::cout << "SELFTEST FAIL config: " << doc.error().display() << "\n" << std::flush;
     return 1;
   }
-  auto issues = config_document::validate(doc->draft, doc->presets);
+  auto issues = config_document::validate(doc->draft(), doc->presets());
   bool failed = false;
   for (const auto& issue : issues) {
     if (issue.severity != Severity::Error) continue;
@@ -149,8 +149,8 @@ int self_test(const std::string& config_path) {
     return 1;
   }
   const std::size_t tabs = draw_every_tab(config_path);
-  std::cout << "SELFTEST OK path=" << path_text(config_path) << " schema=" << doc->draft.config.schema_version
-            << " tabs=" << tabs << "\n"
+  std::cout << "SELFTEST OK path=" << path_text(config_path)
+            << " schema=" << doc->draft().config.schema_version << " tabs=" << tabs << "\n"
             << std::flush;
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <mvl_engine/config.h>
@@ -35,26 +36,30 @@ struct ImportPreview {
   std::size_t bytes = 0;        // length of the imported text, byte-order mark included
 };
 
-struct ConfigDocument {
-  std::optional<nlohmann::json> pending_import;
-  std::string path;
-  mvl_engine::Config base;  // as loaded or last saved, without "app_profiles"
-  Draft draft;
-  RawConfig raw;
-  mvl_engine::AppProfileMap presets;
-  // Write "schema_version" and save even without marked keys.
-  bool force_schema_version = false;
-  // Start the save from an empty object instead of the file's object.
-  bool replace_all = false;
-  // Copy a file that is not a JSON object aside and write over it.
-  bool overwrite_corrupt = false;
-
+class ConfigDocument {
+ public:
   // Reads and judges the file. A missing file gives the defaults document; a file
   // that is not a JSON object gives Error::Corrupt and one that is not a valid
   // configuration Error::Schema, both after copying the bytes aside.
   static Result<ConfigDocument> load(const std::string& path);
   // The document of the default configuration for `path`, as for a missing file.
   static ConfigDocument defaults(std::string path);
+
+  const std::string& path() const { return path_; }
+  // As loaded or last saved, without "app_profiles".
+  const mvl_engine::Config& base() const { return base_; }
+  // The edited options and user profiles, with a mark on every key the user
+  // changed since loading or saving.
+  const Draft& draft() const { return draft_; }
+  const RawConfig& raw() const { return raw_; }
+  const mvl_engine::AppProfileMap& presets() const { return presets_; }
+  bool has_pending_import() const { return pending_import_.has_value(); }
+  // Write "schema_version" and save even without marked keys.
+  bool force_schema_version() const { return force_schema_version_; }
+  // Start the save from an empty object instead of the file's object.
+  bool replace_all() const { return replace_all_; }
+  // Copy a file that is not a JSON object aside and write over it.
+  bool overwrite_corrupt() const { return overwrite_corrupt_; }
 
   // Unsaved changes: marked keys, a forced schema version or a pending import.
   bool is_dirty() const;
@@ -64,6 +69,15 @@ struct ConfigDocument {
   void reset();
   // The group's options back to their defaults; returns how many changed.
   std::size_t reset_group(OptionGroup group);
+  // Lets the next save copy a file that is not a JSON object aside and write
+  // over it.
+  void allow_overwrite_corrupt() { overwrite_corrupt_ = true; }
+
+  // Sets the option of the fields table that holds a T, marking it when the
+  // value changes. False, and nothing changed, for a field that holds another
+  // type and for "app_profiles", whose entries go through set_profile.
+  template <class T>
+  bool set(FieldId id, T value);
   // Sets a check-box option (a flag of the fields table), marking it when the
   // value changes. False, and nothing changed, for a field that is not a flag.
   bool set_flag(FieldId id, bool value);
@@ -73,6 +87,9 @@ struct ConfigDocument {
   bool set_choice(FieldId id, std::string_view value);
   // Replaces the macro table when it differs, marking "macros".
   void set_macros(std::map<std::string, std::string> macros);
+  // Adds or replaces the user profile of exactly that id, marking "app_profiles"
+  // when it differs.
+  void set_profile(const std::string& id, mvl_engine::AppProfile profile);
   // Removes the user profile of exactly that id, marking "app_profiles".
   void remove_profile(std::string_view id);
   std::optional<mvl_engine::AppProfile> preset(std::string_view id) const;
@@ -93,6 +110,29 @@ struct ConfigDocument {
   // The draft's entries of "macros", "app_modes" or "app_profiles" as a JSON
   // object; empty for any other key.
   nlohmann::json map_for(FieldId id) const;
+
+ private:
+  std::optional<nlohmann::json> pending_import_;
+  std::string path_;
+  mvl_engine::Config base_;
+  Draft draft_;
+  RawConfig raw_;
+  mvl_engine::AppProfileMap presets_;
+  bool force_schema_version_ = false;
+  bool replace_all_ = false;
+  bool overwrite_corrupt_ = false;
 };
+
+template <class T>
+bool ConfigDocument::set(FieldId id, T value) {
+  if (id == FieldId::AppProfiles) return false;
+  T mvl_engine::Config::*const member = mvl_engine::config_field(id).as<T>();
+  if (member == nullptr) return false;
+  if (draft_.config.*member != value) {
+    draft_.config.*member = std::move(value);
+    draft_.mark(id);
+  }
+  return true;
+}
 
 }  // namespace config_document

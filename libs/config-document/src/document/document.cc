@@ -44,11 +44,11 @@ Config without_profiles(Config config) {
 
 ConfigDocument ConfigDocument::defaults(std::string path) {
   ConfigDocument doc;
-  doc.path = std::move(path);
-  doc.base = without_profiles(Config::defaults());
-  doc.raw = RawConfig{};
-  doc.draft = Draft::from_config(doc.base, doc.raw.object);
-  doc.presets = mvl_engine::default_app_profiles();
+  doc.path_ = std::move(path);
+  doc.base_ = without_profiles(Config::defaults());
+  doc.raw_ = RawConfig{};
+  doc.draft_ = Draft::from_config(doc.base_, doc.raw_.object);
+  doc.presets_ = mvl_engine::default_app_profiles();
   return doc;
 }
 
@@ -71,31 +71,31 @@ Result<ConfigDocument> ConfigDocument::load(const std::string& path) {
   }
 
   ConfigDocument doc;
-  doc.path = path;
-  doc.raw.fingerprint = Fingerprint::of(text);
-  doc.raw.object = std::move(object).value();
-  doc.raw.exists = true;
-  doc.base = without_profiles(std::move(*config));
-  doc.draft = Draft::from_config(doc.base, doc.raw.object);
-  doc.presets = mvl_engine::default_app_profiles();
+  doc.path_ = path;
+  doc.raw_.fingerprint = Fingerprint::of(text);
+  doc.raw_.object = std::move(object).value();
+  doc.raw_.exists = true;
+  doc.base_ = without_profiles(std::move(*config));
+  doc.draft_ = Draft::from_config(doc.base_, doc.raw_.object);
+  doc.presets_ = mvl_engine::default_app_profiles();
   return doc;
 }
 
 bool ConfigDocument::is_dirty() const {
-  return !draft.dirty.empty() || force_schema_version || pending_import.has_value();
+  return !draft_.dirty.empty() || force_schema_version_ || pending_import_.has_value();
 }
 
 void ConfigDocument::reset() {
-  draft.config = without_profiles(Config::defaults());
-  draft.profiles.clear();
-  draft.clear_dirty();
-  draft.mark(FieldId::SchemaVersion);
-  force_schema_version = true;
-  replace_all = true;
-  overwrite_corrupt = true;
+  draft_.config = without_profiles(Config::defaults());
+  draft_.profiles.clear();
+  draft_.clear_dirty();
+  draft_.mark(FieldId::SchemaVersion);
+  force_schema_version_ = true;
+  replace_all_ = true;
+  overwrite_corrupt_ = true;
   // A pending import would otherwise be what the next save writes, while the
   // window shows the defaults.
-  pending_import.reset();
+  pending_import_.reset();
 }
 
 std::size_t ConfigDocument::reset_group(OptionGroup group) {
@@ -104,63 +104,62 @@ std::size_t ConfigDocument::reset_group(OptionGroup group) {
   for (const mvl_engine::ConfigField& field : mvl_engine::fields_in(group)) {
     // The draft keeps user profiles beside its configuration; their default is none.
     const std::size_t changed = field.id == FieldId::AppProfiles
-                                    ? std::exchange(draft.profiles, {}).size()
-                                    : restore_default(field, draft.config, defaults);
+                                    ? std::exchange(draft_.profiles, {}).size()
+                                    : restore_default(field, draft_.config, defaults);
     if (changed == 0) continue;
-    draft.mark(field.id);
+    draft_.mark(field.id);
     count += changed;
   }
   return count;
 }
 
-bool ConfigDocument::set_flag(FieldId id, bool value) {
-  bool Config::*const member = mvl_engine::config_field(id).as<bool>();
-  if (member == nullptr) return false;
-  if (draft.config.*member != value) {
-    draft.config.*member = value;
-    draft.mark(id);
-  }
-  return true;
-}
+bool ConfigDocument::set_flag(FieldId id, bool value) { return set(id, value); }
 
 bool ConfigDocument::set_choice(FieldId id, std::string_view value) {
   const mvl_engine::ConfigField& field = mvl_engine::config_field(id);
   if (!field.offers(value)) return false;
-  if (mvl_engine::choice_value(field, draft.config) != value) {
-    mvl_engine::set_choice(field, draft.config, value);
-    draft.mark(id);
+  if (mvl_engine::choice_value(field, draft_.config) != value) {
+    mvl_engine::set_choice(field, draft_.config, value);
+    draft_.mark(id);
   }
   return true;
 }
 
 void ConfigDocument::set_macros(std::map<std::string, std::string> macros) {
-  if (macros == draft.config.macros) return;
-  draft.config.macros = std::move(macros);
-  draft.mark(FieldId::Macros);
+  set(FieldId::Macros, std::move(macros));
+}
+
+void ConfigDocument::set_profile(const std::string& id, AppProfile profile) {
+  auto [it, added] = draft_.profiles.try_emplace(id, profile);
+  if (!added) {
+    if (it->second == profile) return;
+    it->second = std::move(profile);
+  }
+  draft_.mark(FieldId::AppProfiles);
 }
 
 void ConfigDocument::remove_profile(std::string_view id) {
-  auto it = draft.profiles.find(std::string(id));
-  if (it == draft.profiles.end()) return;
-  draft.profiles.erase(it);
-  draft.mark(FieldId::AppProfiles);
+  auto it = draft_.profiles.find(std::string(id));
+  if (it == draft_.profiles.end()) return;
+  draft_.profiles.erase(it);
+  draft_.mark(FieldId::AppProfiles);
 }
 
 std::optional<AppProfile> ConfigDocument::preset(std::string_view id) const {
-  auto it = presets.find(std::string(id));
-  if (it == presets.end()) return std::nullopt;
+  auto it = presets_.find(std::string(id));
+  if (it == presets_.end()) return std::nullopt;
   return it->second;
 }
 
 std::optional<AppProfile> ConfigDocument::profile(std::string_view id) const {
-  auto it = draft.profiles.find(std::string(id));
-  if (it == draft.profiles.end()) return std::nullopt;
+  auto it = draft_.profiles.find(std::string(id));
+  if (it == draft_.profiles.end()) return std::nullopt;
   return it->second;
 }
 
 std::string ConfigDocument::pretty_effective_json() const {
   try {
-    return draft.effective_config(presets).to_json(mvl_engine::JsonStyle::Pretty);
+    return draft_.effective_config(presets_).to_json(mvl_engine::JsonStyle::Pretty);
   } catch (const std::exception&) { return "{}"; }
 }
 
@@ -176,31 +175,31 @@ Result<ImportPreview> ConfigDocument::preview_import(std::string_view bytes) con
   preview.bytes = bytes.size();
 
   Draft imported = Draft::from_config(preview.config, preview.object);
-  json current_value = draft.effective_config(presets).to_json();
-  json imported_value = imported.effective_config(presets).to_json();
-  preview.issues = validate(imported, presets);
+  json current_value = draft_.effective_config(presets_).to_json();
+  json imported_value = imported.effective_config(presets_).to_json();
+  preview.issues = validate(imported, presets_);
   diff_at("", current_value, imported_value, preview.changes);
   return preview;
 }
 
 void ConfigDocument::apply_import(ImportPreview preview) {
-  draft = Draft::from_config(std::move(preview.config), preview.object);
-  pending_import = std::move(preview.object);
-  force_schema_version = true;
-  overwrite_corrupt = true;
+  draft_ = Draft::from_config(std::move(preview.config), preview.object);
+  pending_import_ = std::move(preview.object);
+  force_schema_version_ = true;
+  overwrite_corrupt_ = true;
 }
 
 json ConfigDocument::map_for(FieldId id) const {
   json out = json::object();
   switch (id) {
     case FieldId::Macros:
-      for (const auto& [k, v] : draft.config.macros) out[k] = v;
+      for (const auto& [k, v] : draft_.config.macros) out[k] = v;
       break;
     case FieldId::AppModes:
-      for (const auto& [k, v] : draft.config.app_modes) out[k] = v;
+      for (const auto& [k, v] : draft_.config.app_modes) out[k] = v;
       break;
     case FieldId::AppProfiles:
-      for (const auto& [k, v] : draft.profiles) out[k] = v.to_json();
+      for (const auto& [k, v] : draft_.profiles) out[k] = v.to_json();
       break;
     default: break;
   }

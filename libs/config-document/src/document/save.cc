@@ -225,29 +225,29 @@ class Merge {
 }  // namespace
 
 Result<std::optional<SaveOutcome>> ConfigDocument::save() {
-  if (draft.dirty.empty() && !force_schema_version && !pending_import && raw.exists) {
+  if (draft_.dirty.empty() && !force_schema_version_ && !pending_import_ && raw_.exists) {
     return std::optional<SaveOutcome>();
   }
 
   // A second writer of this system waits here, and then reads and merges over
   // what the first one wrote; the backup thus holds the file as this save found it.
-  auto lock = SaveLock::acquire(path);
+  auto lock = SaveLock::acquire(path_);
   if (!lock) return std::move(lock).take_error();
-  auto read = read_disk(path, overwrite_corrupt);
+  auto read = read_disk(path_, overwrite_corrupt_);
   if (!read) return std::move(read).take_error();
   const RawConfig disk = std::move(read).value();
 
-  const bool importing = pending_import.has_value();
+  const bool importing = pending_import_.has_value();
   // With replace_all the file is rebuilt from the keys marked after the reset, so
   // each of them is written even where the merge would keep the disk's state.
-  const bool rebuild = !importing && replace_all;
-  const json base_object = base.to_json();
-  const json draft_object = draft.config.to_json();
-  Merge merge(importing ? *pending_import
+  const bool rebuild = !importing && replace_all_;
+  const json base_object = base_.to_json();
+  const json draft_object = draft_.config.to_json();
+  Merge merge(importing ? *pending_import_
               : rebuild ? json::object()
                         : disk.object,
-              base_object, draft_object, raw.object, disk.object, importing, rebuild);
-  for (FieldId id : draft.dirty) {
+              base_object, draft_object, raw_.object, disk.object, importing, rebuild);
+  for (FieldId id : draft_.dirty) {
     const std::string k(key(id));
     if (is_entry_map(id)) {
       merge.table_key(id, k, map_for(id));
@@ -258,8 +258,8 @@ Result<std::optional<SaveOutcome>> ConfigDocument::save() {
   json& working = merge.working;
   std::vector<std::string>& conflicts = merge.conflicts;
 
-  if (force_schema_version || !working.contains("schema_version")) {
-    working["schema_version"] = std::max<std::uint32_t>(draft.config.schema_version, 1);
+  if (force_schema_version_ || !working.contains("schema_version")) {
+    working["schema_version"] = std::max<std::uint32_t>(draft_.config.schema_version, 1);
   }
 
   if (!conflicts.empty()) {
@@ -273,22 +273,22 @@ Result<std::optional<SaveOutcome>> ConfigDocument::save() {
     if (!check) return Error(Error::Schema{check.error});
   }
 
-  auto written = atomic_write(path, working);
+  auto written = atomic_write(path_, working);
   if (!written) return std::move(written).take_error();
 
-  auto back = read_raw(path);
+  auto back = read_raw(path_);
   if (!back) return std::move(back).take_error();
   auto config = Config::from_json_value(back->object);
   if (!config) return Error(Error::Schema{config.error});
 
-  base = std::move(*config);
-  base.app_profiles.clear();
-  raw = std::move(back).value();
-  draft.clear_dirty();
-  force_schema_version = false;
-  replace_all = false;
-  overwrite_corrupt = false;
-  pending_import.reset();
+  base_ = std::move(*config);
+  base_.app_profiles.clear();
+  raw_ = std::move(back).value();
+  draft_.clear_dirty();
+  force_schema_version_ = false;
+  replace_all_ = false;
+  overwrite_corrupt_ = false;
+  pending_import_.reset();
   return std::optional<SaveOutcome>(std::move(written).value());
 }
 

@@ -77,8 +77,7 @@ TEST(DraftMark, OnceEach) {
 TEST(DocumentDirty, LoadResetAndImport) {
   auto doc = ConfigDocument::defaults("/nonexistent/config.json");
   EXPECT_FALSE(doc.is_dirty());
-  doc.replace_all = true;
-  doc.overwrite_corrupt = true;
+  doc.allow_overwrite_corrupt();
   EXPECT_FALSE(doc.is_dirty());
   doc.reset();
   EXPECT_TRUE(doc.is_dirty());
@@ -87,7 +86,7 @@ TEST(DocumentDirty, LoadResetAndImport) {
   auto preview = fresh.preview_import("{}");
   ASSERT_TRUE(preview.ok());
   fresh.apply_import(std::move(preview).value());
-  EXPECT_TRUE(fresh.draft.dirty.empty());
+  EXPECT_TRUE(fresh.draft().dirty.empty());
   EXPECT_TRUE(fresh.is_dirty());
 }
 

@@ -27,18 +27,18 @@ TEST(PreviewImport, LoadedFileAgainstItselfHasNoChanges) {
   auto preview = doc->preview_import(text);
   ASSERT_TRUE(preview.ok());
   EXPECT_TRUE(preview->changes.empty());
-  EXPECT_EQ(preview->issues, validate(doc->draft, doc->presets));
+  EXPECT_EQ(preview->issues, validate(doc->draft(), doc->presets()));
   EXPECT_EQ(preview->bytes, text.size());
   EXPECT_EQ(preview->object["extra"], 1);
 }
 
 TEST(PreviewImport, EmptyObjectAgainstEditedDraft) {
   auto doc = ConfigDocument::defaults("/nonexistent/config.json");
-  doc.draft.config.input_method = "vni";
-  doc.draft.profiles["myapp"] = mvl_engine::AppProfile{};
+  doc.set_choice(FieldId::InputMethod, "vni");
+  doc.set_profile("myapp", mvl_engine::AppProfile{});
   mvl_engine::AppProfile firefox;
   firefox.vietnamese = false;
-  doc.draft.profiles["firefox"] = firefox;
+  doc.set_profile("firefox", firefox);
   auto preview = doc.preview_import("{}");
   ASSERT_TRUE(preview.ok());
   const auto* im = find_change(preview->changes, "input_method");
@@ -99,18 +99,17 @@ TEST(ApplyImport, SaveWritesTheImportedObject) {
   write_file(path, R"({"input_method": "vni", "keep_me": true, "macros": {"a": "b"}})");
   auto doc = ConfigDocument::load(path);
   ASSERT_TRUE(doc.ok());
-  doc->draft.config.spell_check = false;
-  doc->draft.mark(FieldId::SpellCheck);
+  doc->set_flag(FieldId::SpellCheck, false);
   auto preview = doc->preview_import(R"({"input_method": "viqr", "foreign": [1, 2],
                                          "app_profiles": {"kate": {"charset": "vps"}}})");
   ASSERT_TRUE(preview.ok());
   doc->apply_import(std::move(preview).value());
-  EXPECT_TRUE(doc->draft.dirty.empty());
-  EXPECT_TRUE(doc->force_schema_version);
-  EXPECT_TRUE(doc->overwrite_corrupt);
-  EXPECT_FALSE(doc->replace_all);
-  EXPECT_EQ(doc->draft.config.input_method, "viqr");
-  EXPECT_TRUE(doc->draft.config.spell_check);
+  EXPECT_TRUE(doc->draft().dirty.empty());
+  EXPECT_TRUE(doc->force_schema_version());
+  EXPECT_TRUE(doc->overwrite_corrupt());
+  EXPECT_FALSE(doc->replace_all());
+  EXPECT_EQ(doc->draft().config.input_method, "viqr");
+  EXPECT_TRUE(doc->draft().config.spell_check);
   ASSERT_TRUE(doc->profile("kate").has_value());
 
   auto saved = doc->save();
@@ -120,7 +119,7 @@ TEST(ApplyImport, SaveWritesTheImportedObject) {
   EXPECT_EQ(written, json::parse(R"({"input_method": "viqr", "foreign": [1, 2], "schema_version": 1,
                                      "app_profiles": {"kate": {"charset": "vps"}}})"));
   EXPECT_FALSE(doc->is_dirty());
-  EXPECT_FALSE(doc->pending_import.has_value());
+  EXPECT_FALSE(doc->has_pending_import());
 }
 
 TEST(ApplyImport, MarkedKeysAfterImportAreWritten) {
@@ -132,8 +131,7 @@ TEST(ApplyImport, MarkedKeysAfterImportAreWritten) {
   ASSERT_TRUE(preview.ok());
   doc.apply_import(std::move(preview).value());
   doc.set_macros({});
-  doc.draft.config.quick_telex = true;
-  doc.draft.mark(FieldId::QuickTelex);
+  doc.set_flag(FieldId::QuickTelex, true);
   auto saved = doc.save();
   ASSERT_TRUE(saved.ok()) << saved.error().display();
   EXPECT_EQ(json::parse(*testing::read_file(path)),

@@ -1,9 +1,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -33,15 +38,15 @@ TEST(Load, MissingFileGivesTheDefaults) {
   auto doc = ConfigDocument::load(dir / "none/config.json");
   ASSERT_TRUE(doc.ok());
   EXPECT_FALSE(doc->is_dirty());
-  EXPECT_FALSE(doc->raw.exists);
-  EXPECT_FALSE(doc->raw.fingerprint.has_value());
+  EXPECT_FALSE(doc->raw().exists);
+  EXPECT_FALSE(doc->raw().fingerprint.has_value());
   Config expected = Config::defaults();
   expected.app_profiles.clear();
-  EXPECT_EQ(doc->draft.config, expected);
-  EXPECT_EQ(doc->base, expected);
-  EXPECT_TRUE(doc->draft.profiles.empty());
-  EXPECT_EQ(doc->presets.size(), 25u);
-  EXPECT_EQ(doc->path, dir / "none/config.json");
+  EXPECT_EQ(doc->draft().config, expected);
+  EXPECT_EQ(doc->base(), expected);
+  EXPECT_TRUE(doc->draft().profiles.empty());
+  EXPECT_EQ(doc->presets().size(), 25u);
+  EXPECT_EQ(doc->path(), dir / "none/config.json");
 }
 
 TEST(Load, EmptyObject) {
@@ -49,10 +54,10 @@ TEST(Load, EmptyObject) {
   write_file(dir / "config.json", "{}");
   auto doc = ConfigDocument::load(dir / "config.json");
   ASSERT_TRUE(doc.ok());
-  EXPECT_TRUE(doc->raw.exists);
-  EXPECT_EQ(doc->raw.fingerprint, Fingerprint::of("{}"));
-  EXPECT_TRUE(doc->draft.profiles.empty());
-  EXPECT_EQ(doc->draft.config.input_method, "telex");
+  EXPECT_TRUE(doc->raw().exists);
+  EXPECT_EQ(doc->raw().fingerprint, Fingerprint::of("{}"));
+  EXPECT_TRUE(doc->draft().profiles.empty());
+  EXPECT_EQ(doc->draft().config.input_method, "telex");
 }
 
 TEST(Load, UserProfileAndPresets) {
@@ -60,13 +65,13 @@ TEST(Load, UserProfileAndPresets) {
   write_file(dir / "config.json", R"({"app_profiles": {"firefox": {"vietnamese": false}}})");
   auto doc = ConfigDocument::load(dir / "config.json");
   ASSERT_TRUE(doc.ok());
-  EXPECT_EQ(doc->draft.profiles.size(), 1u);
+  EXPECT_EQ(doc->draft().profiles.size(), 1u);
   EXPECT_EQ(doc->profile("firefox")->vietnamese, false);
-  EXPECT_EQ(doc->presets.size(), 25u);
+  EXPECT_EQ(doc->presets().size(), 25u);
   EXPECT_EQ(doc->preset("firefox")->backspace_delay_ms, 4u);
   EXPECT_FALSE(doc->preset("Firefox").has_value());
   EXPECT_FALSE(doc->profile("chrome").has_value());
-  EXPECT_TRUE(doc->base.app_profiles.empty());
+  EXPECT_TRUE(doc->base().app_profiles.empty());
 }
 
 TEST(Load, NotJsonIsCorruptAndCopiedAside) {
@@ -135,6 +140,10 @@ class Operations : public ::testing::Test {
       "input_method": "vni", "macro_undo": false, "excluded_apps": ["a", "b", "c"],
       "app_modes": {"gedit": true}, "macros": {"a": "b"}, "smart_caps": true,
       "app_profiles": {"firefox": {"vietnamese": false}, "kate": {}}})");
+    reload();
+  }
+  // The document as the file holds it, without marks.
+  void reload() {
     auto loaded = ConfigDocument::load(dir / "config.json");
     ASSERT_TRUE(loaded.ok());
     doc = std::move(loaded).value();
@@ -144,37 +153,37 @@ class Operations : public ::testing::Test {
 };
 
 TEST_F(Operations, Reset) {
-  doc.pending_import = json::object();
+  doc.apply_import(doc.preview_import("{}").value());
   doc.reset();
-  EXPECT_EQ(doc.draft.dirty, std::set<FieldId>{FieldId::SchemaVersion});
-  EXPECT_TRUE(doc.force_schema_version && doc.replace_all && doc.overwrite_corrupt);
-  EXPECT_TRUE(doc.draft.profiles.empty());
-  EXPECT_FALSE(doc.pending_import.has_value());
+  EXPECT_EQ(doc.draft().dirty, std::set<FieldId>{FieldId::SchemaVersion});
+  EXPECT_TRUE(doc.force_schema_version() && doc.replace_all() && doc.overwrite_corrupt());
+  EXPECT_TRUE(doc.draft().profiles.empty());
+  EXPECT_FALSE(doc.has_pending_import());
   Config expected = Config::defaults();
   expected.app_profiles.clear();
-  EXPECT_EQ(doc.draft.config, expected);
-  EXPECT_EQ(doc.base.input_method, "vni");
+  EXPECT_EQ(doc.draft().config, expected);
+  EXPECT_EQ(doc.base().input_method, "vni");
 }
 
 TEST_F(Operations, ResetGroups) {
   EXPECT_EQ(doc.reset_group(OptionGroup::Macro), 1u);
-  EXPECT_EQ(doc.draft.dirty, std::set<FieldId>{FieldId::MacroUndo});
-  EXPECT_TRUE(doc.draft.config.macro_undo);
+  EXPECT_EQ(doc.draft().dirty, std::set<FieldId>{FieldId::MacroUndo});
+  EXPECT_TRUE(doc.draft().config.macro_undo);
   EXPECT_EQ(doc.reset_group(OptionGroup::Macro), 0u);
-  EXPECT_EQ(doc.draft.config.macros.size(), 1u);
+  EXPECT_EQ(doc.draft().config.macros.size(), 1u);
 
-  doc.draft.clear_dirty();
+  reload();
   EXPECT_EQ(doc.reset_group(OptionGroup::Apps), 5u);
-  EXPECT_EQ(doc.draft.dirty, (std::set<FieldId>{FieldId::ExcludedApps, FieldId::AppProfiles}));
-  EXPECT_EQ(doc.draft.config.app_modes.size(), 1u);
-  EXPECT_TRUE(doc.draft.profiles.empty());
+  EXPECT_EQ(doc.draft().dirty, (std::set<FieldId>{FieldId::ExcludedApps, FieldId::AppProfiles}));
+  EXPECT_EQ(doc.draft().config.app_modes.size(), 1u);
+  EXPECT_TRUE(doc.draft().profiles.empty());
 
-  doc.draft.clear_dirty();
+  reload();
   EXPECT_EQ(doc.reset_group(OptionGroup::Typing), 1u);
-  EXPECT_EQ(doc.draft.config.input_method, "telex");
+  EXPECT_EQ(doc.draft().config.input_method, "telex");
   EXPECT_EQ(doc.reset_group(OptionGroup::Output), 1u);
-  EXPECT_EQ(doc.draft.dirty, (std::set<FieldId>{FieldId::InputMethod, FieldId::SmartCaps}));
-  EXPECT_FALSE(doc.force_schema_version || doc.replace_all || doc.overwrite_corrupt);
+  EXPECT_EQ(doc.draft().dirty, (std::set<FieldId>{FieldId::InputMethod, FieldId::SmartCaps}));
+  EXPECT_FALSE(doc.force_schema_version() || doc.replace_all() || doc.overwrite_corrupt());
 }
 
 // The window's controls change options through these two; a field is marked
@@ -200,7 +209,7 @@ const SetCase SET_CASES[] = {
 };
 
 TEST_F(Operations, SetByField) {
-  const Config before = doc.draft.config;
+  const Config before = doc.draft().config;
   for (const SetCase& c : SET_CASES) {
     SCOPED_TRACE(c.name);
     ConfigDocument edited = doc;
@@ -208,32 +217,99 @@ TEST_F(Operations, SetByField) {
                               ? edited.set_flag(c.id, std::get<bool>(c.value))
                               : edited.set_choice(c.id, std::get<std::string_view>(c.value));
     EXPECT_EQ(accepted, c.accepted);
-    EXPECT_EQ(edited.draft.dirty, c.marked ? std::set<FieldId>{c.id} : std::set<FieldId>{});
-    if (!c.marked) {
-      EXPECT_EQ(edited.draft.config, before);
-    }
+    EXPECT_EQ(edited.draft().dirty, c.marked ? std::set<FieldId>{c.id} : std::set<FieldId>{});
+    if (!c.marked) { EXPECT_EQ(edited.draft().config, before); }
   }
   ASSERT_TRUE(doc.set_choice(FieldId::ToneStyle, "old"));
-  EXPECT_EQ(doc.draft.config.tone_style, mvl_engine::ToneStyle::Old);
+  EXPECT_EQ(doc.draft().config.tone_style, mvl_engine::ToneStyle::Old);
   ASSERT_TRUE(doc.set_flag(FieldId::MacroUndo, true));
-  EXPECT_TRUE(doc.draft.config.macro_undo);
+  EXPECT_TRUE(doc.draft().config.macro_undo);
 }
 
 TEST_F(Operations, SetMacros) {
   doc.set_macros({{"a", "b"}});
-  EXPECT_TRUE(doc.draft.dirty.empty());
+  EXPECT_TRUE(doc.draft().dirty.empty());
   doc.set_macros({{"a", "c"}});
-  EXPECT_EQ(doc.draft.dirty, std::set<FieldId>{FieldId::Macros});
-  EXPECT_EQ(doc.draft.config.macros.at("a"), "c");
+  EXPECT_EQ(doc.draft().dirty, std::set<FieldId>{FieldId::Macros});
+  EXPECT_EQ(doc.draft().config.macros.at("a"), "c");
+}
+
+// Fields set with their own type through the table; "app_profiles" only goes
+// through the profile operations.
+TEST_F(Operations, SetTypedField) {
+  using Modes = std::map<std::string, bool>;
+  using Apps = std::vector<std::string>;
+  using mvl_engine::UnicodeForm;
+  struct Case {
+    const char* name;
+    FieldId id;
+    std::function<bool(ConfigDocument&, FieldId)> set;
+    bool accepted;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"list_changed", FieldId::ExcludedApps, [](auto& d, FieldId id) { return d.set(id, Apps{"a"}); }, true,
+       true},
+      {"list_same", FieldId::ExcludedApps,
+       [](auto& d, FieldId id) {
+         return d.set(id, Apps{"a", "b", "c"});
+       },
+       true, false},
+      {"table_changed", FieldId::AppModes, [](auto& d, FieldId id) { return d.set(id, Modes{}); }, true,
+       true},
+      {"table_same", FieldId::AppModes,
+       [](auto& d, FieldId id) {
+         return d.set(id, Modes{{"gedit", true}});
+       },
+       true, false},
+      {"text", FieldId::InputMethod, [](auto& d, FieldId id) { return d.set(id, std::string("viqr")); }, true,
+       true},
+      {"number_same", FieldId::SchemaVersion, [](auto& d, FieldId id) { return d.set(id, std::uint32_t{1}); },
+       true, false},
+      {"enum", FieldId::UnicodeForm, [](auto& d, FieldId id) { return d.set(id, UnicodeForm::NFD); }, true,
+       true},
+      {"other_type", FieldId::SpellCheck, [](auto& d, FieldId id) { return d.set(id, std::string("x")); },
+       false, false},
+      {"profiles", FieldId::AppProfiles,
+       [](auto& d, FieldId id) {
+         return d.set(id, mvl_engine::AppProfileMap{{"x", {}}});
+       },
+       false, false},
+  };
+  const Config before = doc.draft().config;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigDocument edited = doc;
+    EXPECT_EQ(c.set(edited, c.id), c.accepted);
+    EXPECT_EQ(edited.draft().dirty, c.marked ? std::set<FieldId>{c.id} : std::set<FieldId>{});
+    if (!c.marked) {
+      EXPECT_EQ(edited.draft().config, before);
+    }
+  }
+}
+
+TEST_F(Operations, SetProfile) {
+  doc.set_profile("kate", mvl_engine::AppProfile{});
+  EXPECT_TRUE(doc.draft().dirty.empty()) << "the same profile";
+  mvl_engine::AppProfile english;
+  english.vietnamese = false;
+  doc.set_profile("Kate", english);
+  EXPECT_EQ(doc.draft().dirty, std::set<FieldId>{FieldId::AppProfiles}) << "ids are exact";
+  EXPECT_EQ(doc.profile("Kate"), english);
+  EXPECT_EQ(doc.profile("kate"), mvl_engine::AppProfile{});
+  reload();
+  doc.set_profile("kate", english);
+  EXPECT_EQ(doc.draft().dirty, std::set<FieldId>{FieldId::AppProfiles});
+  EXPECT_EQ(doc.profile("kate"), english);
 }
 
 TEST_F(Operations, RemoveProfile) {
   doc.remove_profile("chrome");
   doc.remove_profile("Firefox");
-  EXPECT_TRUE(doc.draft.dirty.empty());
+  EXPECT_TRUE(doc.draft().dirty.empty());
   doc.remove_profile("firefox");
-  EXPECT_EQ(doc.draft.dirty, std::set<FieldId>{FieldId::AppProfiles});
-  auto effective = doc.draft.effective_config(doc.presets);
+  EXPECT_EQ(doc.draft().dirty, std::set<FieldId>{FieldId::AppProfiles});
+  auto effective = doc.draft().effective_config(doc.presets());
   EXPECT_EQ(effective.app_profiles.at("firefox"), *doc.preset("firefox"));
 }
 

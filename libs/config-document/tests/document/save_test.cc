@@ -61,15 +61,14 @@ TEST_F(Save, MissingFileIsCreatedWithTheSchemaVersion) {
   EXPECT_EQ(*read_file(path()), "{\n  \"schema_version\": 1\n}\n");
   EXPECT_EQ((*r)->bytes, read_file(path())->size());
   EXPECT_FALSE((*r)->backup.has_value());
-  EXPECT_TRUE(doc->raw.exists);
+  EXPECT_TRUE(doc->raw().exists);
   EXPECT_FALSE(doc->is_dirty());
 }
 
 TEST_F(Save, BothSidesKeptWhereTheyDoNotConflict) {
   auto doc =
       load(R"({"spell_check": true, "input_method": "telex", "macros": {"a": "x"}, "future_key": {"z": 1}})");
-  doc.draft.config.spell_check = false;
-  doc.draft.mark(FieldId::SpellCheck);
+  doc.set_flag(FieldId::SpellCheck, false);
   doc.set_macros({{"a", "x"}, {"btw", "by the way"}});
   other_writes(
       json::parse(R"({"spell_check": true, "input_method": "vni", "macros": {"a": "x", "ko": "không"},
@@ -80,16 +79,15 @@ TEST_F(Save, BothSidesKeptWhereTheyDoNotConflict) {
       "macros": {"a": "x", "btw": "by the way", "ko": "không"}, "future_key": {"z": 1},
       "other_tool": true, "schema_version": 1})"));
   EXPECT_FALSE(doc.is_dirty());
-  EXPECT_EQ(doc.base.input_method, "vni");
-  EXPECT_EQ(doc.draft.config.input_method, "telex");  // the draft keeps its values
-  EXPECT_EQ(doc.raw.fingerprint, Fingerprint::of(*read_file(path())));
+  EXPECT_EQ(doc.base().input_method, "vni");
+  EXPECT_EQ(doc.draft().config.input_method, "telex");  // the draft keeps its values
+  EXPECT_EQ(doc.raw().fingerprint, Fingerprint::of(*read_file(path())));
   EXPECT_EQ(read_file(dir / "config.json.bak")->find("other_tool") != std::string::npos, true);
 }
 
 TEST_F(Save, SameChangeOnBothSidesIsNoConflict) {
   auto doc = load(R"({"spell_check": true})");
-  doc.draft.config.spell_check = false;
-  doc.draft.mark(FieldId::SpellCheck);
+  doc.set_flag(FieldId::SpellCheck, false);
   other_writes(json::parse(R"({"spell_check": false})"));
   auto r = doc.save();
   ASSERT_TRUE(r.ok()) << r.error().display();
@@ -98,13 +96,10 @@ TEST_F(Save, SameChangeOnBothSidesIsNoConflict) {
 
 TEST_F(Save, ConflictWritesNothing) {
   auto doc = load(R"({"spell_check": true, "macros": {"btw": "x"}, "app_modes": {"firefox": true}})");
-  doc.draft.config.spell_check = false;
-  doc.draft.mark(FieldId::SpellCheck);
+  doc.set_flag(FieldId::SpellCheck, false);
   doc.set_macros({{"btw", "by the way"}});
-  doc.draft.config.app_modes["firefox"] = false;
-  doc.draft.mark(FieldId::AppModes);
-  doc.draft.config.w_as_u = true;
-  doc.draft.mark(FieldId::WAsU);
+  doc.set(FieldId::AppModes, std::map<std::string, bool>{{"firefox", false}});
+  doc.set_flag(FieldId::WAsU, true);
   other_writes(json::parse(R"({"spell_check": "maybe later", "macros": {"btw": "between"},
                                "app_modes": {}})"));
   const std::string before = *read_file(path());
@@ -115,15 +110,14 @@ TEST_F(Save, ConflictWritesNothing) {
   EXPECT_EQ(conflict->paths, (std::vector<std::string>{"app_modes.firefox", "macros.btw", "spell_check"}));
   EXPECT_EQ(*read_file(path()), before);
   EXPECT_FALSE(std::filesystem::exists(dir / "config.json.bak"));
-  EXPECT_EQ(doc.draft.dirty.size(), 4u);
+  EXPECT_EQ(doc.draft().dirty.size(), 4u);
   EXPECT_TRUE(doc.is_dirty());
 }
 
 TEST_F(Save, UndoneEditLeavesTheDiskValue) {
   auto doc = load(R"({"spell_check": true})");
-  doc.draft.config.spell_check = false;
-  doc.draft.config.spell_check = true;
-  doc.draft.mark(FieldId::SpellCheck);
+  doc.set_flag(FieldId::SpellCheck, false);
+  doc.set_flag(FieldId::SpellCheck, true);
   other_writes(json::parse(R"({"spell_check": false})"));
   auto r = doc.save();
   ASSERT_TRUE(r.ok()) << r.error().display();
@@ -136,7 +130,7 @@ TEST_F(Save, LastMacroRemovedDropsTheMember) {
   auto r = doc.save();
   ASSERT_TRUE(r.ok()) << r.error().display();
   EXPECT_FALSE(on_disk().contains("macros"));
-  EXPECT_TRUE(doc.base.macros.empty());
+  EXPECT_TRUE(doc.base().macros.empty());
 }
 
 TEST_F(Save, NonCanonicalDiskFormsDoNotConflict) {
@@ -144,11 +138,10 @@ TEST_F(Save, NonCanonicalDiskFormsDoNotConflict) {
   // like the canonical forms, so they neither conflict nor get rewritten.
   auto doc = load(R"({"tone_style": {"new": null}, "unicode_form": {"NFC": null},
                       "app_profiles": {"firefox": {"vietnamese": false}}})");
-  doc.draft.config.tone_style = mvl_engine::ToneStyle::Old;
-  doc.draft.mark(FieldId::ToneStyle);
-  doc.draft.profiles["kate"] = AppProfile{};
-  doc.draft.mark(FieldId::AppProfiles);
-  doc.draft.mark(FieldId::UnicodeForm);
+  doc.set(FieldId::ToneStyle, mvl_engine::ToneStyle::Old);
+  doc.set_profile("kate", AppProfile{});
+  doc.set_choice(FieldId::UnicodeForm, "NFD");  // changed and changed back
+  doc.set_choice(FieldId::UnicodeForm, "NFC");
   auto r = doc.save();
   ASSERT_TRUE(r.ok()) << r.error().display();
   auto disk = on_disk();
@@ -160,8 +153,9 @@ TEST_F(Save, NonCanonicalDiskFormsDoNotConflict) {
 
 TEST_F(Save, ProfileChangedHereAndRemovedThereConflicts) {
   auto doc = load(R"({"app_profiles": {"kate": {"vietnamese": true}, "gedit": {}}})");
-  doc.draft.profiles["kate"].vietnamese = false;
-  doc.draft.mark(FieldId::AppProfiles);
+  AppProfile kate = *doc.profile("kate");
+  kate.vietnamese = false;
+  doc.set_profile("kate", kate);
   other_writes(json::parse(R"({"app_profiles": {"gedit": {"spell_check": false}}})"));
   const std::string before = *read_file(path());
   auto r = doc.save();
@@ -170,7 +164,8 @@ TEST_F(Save, ProfileChangedHereAndRemovedThereConflicts) {
   EXPECT_EQ(*read_file(path()), before);
 
   // Once the user drops the edit, the other program's change to gedit is kept.
-  doc.draft.profiles["kate"].vietnamese = true;
+  kate.vietnamese = true;
+  doc.set_profile("kate", kate);
   auto again = doc.save();
   ASSERT_TRUE(again.ok()) << again.error().display();
   EXPECT_EQ(on_disk()["app_profiles"], json::parse(R"({"gedit": {"spell_check": false}})"));
@@ -215,19 +210,18 @@ TEST_F(Save, ResetReplacesTheFile) {
     if (e.path().filename().string().rfind("config.bad.", 0) == 0) copied = *read_file(e.path()) == "garbage";
   }
   EXPECT_TRUE(copied);
-  EXPECT_FALSE(doc.replace_all || doc.force_schema_version || doc.overwrite_corrupt);
+  EXPECT_FALSE(doc.replace_all() || doc.force_schema_version() || doc.overwrite_corrupt());
 }
 
 TEST_F(Save, KeysEditedAfterResetSurviveEvenWhenEqualToTheOldValue) {
   auto doc = load(R"({"input_method": "vni", "macros": {"a": "x"}, "spell_check": false})");
   doc.reset();
-  doc.draft.config.input_method = "vni";  // back to what the file held
-  doc.draft.mark(FieldId::InputMethod);
+  doc.set_choice(FieldId::InputMethod, "vni");  // back to what the file held
   doc.set_macros({{"a", "x"}});
   auto r = doc.save();
   ASSERT_TRUE(r.ok()) << r.error().display();
   EXPECT_EQ(on_disk(), json::parse(R"({"input_method": "vni", "macros": {"a": "x"}, "schema_version": 1})"));
-  EXPECT_EQ(doc.base.input_method, "vni");
+  EXPECT_EQ(doc.base().input_method, "vni");
 }
 
 TEST_F(Save, ResetDropsAPendingImport) {
@@ -321,8 +315,11 @@ TEST_F(Save, EntryMergeTable) {
 
 TEST_F(Save, UnchangedTableIsLeftAsOnDisk) {
   auto doc = load(R"({"app_modes": {"gedit": true}})");
-  doc.draft.mark(FieldId::AppModes);
-  doc.draft.mark(FieldId::Macros);
+  // Both tables changed and changed back.
+  doc.set(FieldId::AppModes, std::map<std::string, bool>{});
+  doc.set(FieldId::AppModes, std::map<std::string, bool>{{"gedit", true}});
+  doc.set_macros({{"a", "b"}});
+  doc.set_macros({});
   other_writes(json::parse(R"({"app_modes": {"gedit": true, "kate": false}})"));
   auto r = doc.save();
   ASSERT_TRUE(r.ok()) << r.error().display();
