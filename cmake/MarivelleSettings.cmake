@@ -32,9 +32,9 @@ endfunction()
 
 # A GoogleTest program registered with ctest, one test per case. The libraries
 # under test keep the build type's optimisation; the test code itself compiles
-# at MVL_TEST_OPTIMIZE (except in Debug), which takes far less time on its
-# large case tables. The sanitizer tree, built only to run tests, uses -O0.
-set(MVL_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation of test code outside Debug builds")
+# at MVL_TEST_OPTIMIZE (except in Debug): its large case tables take far longer
+# to optimise than to run.
+set(MVL_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation of test code outside Debug builds")
 # One ctest test per GoogleTest case (a process each), or one per program: the
 # sanitizer tree runs whole programs, where starting a process per case would
 # cost more than the cases themselves.
