@@ -154,7 +154,7 @@ bool apply_mark(WordState& s, char32_t key, char32_t k, std::span<const rules::M
       std::size_t i = cand.index[p];
       Mark m = cand.mark[p];
       if (cand.count == 2 && letters[i].base == U'u' && letters[i].mark != m) {
-        letters[i].soft_horn = detail::parse_span(detail::toneless_text(letters).view()).soft_onset;
+        letters[i].soft_horn = detail::soft_onset(detail::toneless_text(letters).view());
       }
       letters[i].mark = m;
       if (m == Mark::Stroke && !s.bare_stroke) {
@@ -231,7 +231,8 @@ void step(WordState& s, char32_t key, const InputMethodSpec& spec, const Transfo
   }
 
   detail::WordText text = detail::toneless_text(s.letters);
-  detail::Span span = detail::parse_span(text.view());
+  const detail::SyllableView parts = vi_syllable::parse_view(text.view());
+  const detail::Span span = detail::span_of(parts);
   const std::size_t n = s.letters.size();
   const bool has_vowel =
       span.cluster_end > span.onset_len || (n == 2 && s.letters[0].base == U'q' && s.letters[1].base == U'u');
@@ -242,8 +243,8 @@ void step(WordState& s, char32_t key, const InputMethodSpec& spec, const Transfo
   if (tone && has_vowel) {
     if (*tone != s.tone) {
       if (!opt.spell_check ||
-          (detail::tone_allowed_with(text.view(), *tone, opt.allow_coda_k) &&
-           detail::check_with(text.view(), *tone, opt.allow_coda_k) != Validity::Invalid)) {
+          (vi_syllable::tone_allowed_with(parts, *tone, opt.allow_coda_k) &&
+           vi_syllable::check_with(text.view(), parts, *tone, opt.allow_coda_k) != Validity::Invalid)) {
         s.tone = *tone;
         s.transformed = true;
       } else {

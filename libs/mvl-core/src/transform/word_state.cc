@@ -119,8 +119,9 @@ void result_into(const WordState& state, std::u32string_view keys, const Transfo
     text[i] = detail::compose(d.buf[i].base, d.buf[i].mark, 0, d.buf[i].upper);
     lower.buf[i] = detail::compose(d.buf[i].base, d.buf[i].mark, 0, false);
   }
+  const detail::SyllableView parts = vi_syllable::parse_view(lower.view());
   if (state.tone != 0 && d.size > 0) {
-    std::optional<std::size_t> at = detail::tone_index(lower.view(), options.tone_style);
+    std::optional<std::size_t> at = vi_syllable::tone_index(parts, options.tone_style);
     if (!at || *at >= d.size) {
       at.reset();
       for (std::size_t i = d.size; i-- > 0;) {
@@ -136,15 +137,15 @@ void result_into(const WordState& state, std::u32string_view keys, const Transfo
     }
   }
 
-  Validity validity = final ? detail::check_final(lower.view(), state.tone, options.allow_coda_k)
-                            : detail::check_with(lower.view(), state.tone, options.allow_coda_k);
+  Validity validity = final ? vi_syllable::check_final(lower.view(), parts, state.tone, options.allow_coda_k)
+                            : vi_syllable::check_with(lower.view(), parts, state.tone, options.allow_coda_k);
 
   out.validity = validity;
   out.restored_raw = false;
   out.literal_text.clear();
   if (!options.spell_check || !state.transformed) return;
 
-  detail::Span span = detail::parse_span(lower.view());
+  const detail::Span span = detail::span_of(parts);
   bool doubled = state.cancelled && state.cancel_key && doubled_in(keys, *state.cancel_key);
   bool incomplete_at_end = final && span.onset_len != 0 && span.cluster_end > span.onset_len &&
                            validity == Validity::Incomplete && !ends_with(lower.view(), U"ươ") &&
