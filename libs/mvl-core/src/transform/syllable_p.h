@@ -45,13 +45,6 @@ struct WordText {
   std::u32string_view view() const { return {buf.data(), size}; }
 };
 
-// Display letters for up to Letters::CAPACITY letters without heap storage.
-struct DisplayBuffer {
-  std::array<DisplayLetter, Letters::CAPACITY> buf;
-  std::size_t size = 0;
-};
-
-void display_into(std::span<const Letter> letters, DisplayBuffer& out);
 WordText toneless_text(std::span<const Letter> letters);
 
 using vi_syllable::SyllableView;
