@@ -138,7 +138,13 @@ struct ShownWord {
   std::array<DisplayLetter, Letters::CAPACITY> letters;
   std::array<char32_t, Letters::CAPACITY> lower;
   std::size_t size = 0;
+  vi_syllable::SyllableView parts;  // parse_view of lower_text()
   std::u32string_view lower_text() const { return {lower.data(), size}; }
+
+  ShownWord() = default;
+  // `parts` views `lower`, so a copy splits its own text again.
+  ShownWord(const ShownWord& o);
+  ShownWord& operator=(const ShownWord& o);
 };
 void shown_word(std::span<const Letter> letters, ShownWord& out);
 

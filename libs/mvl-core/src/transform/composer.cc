@@ -238,7 +238,7 @@ void detail::step_shown(WordState& s, const ShownWord& shown, char32_t key, cons
   }
 
   const std::u32string_view text = shown.lower_text();
-  const detail::SyllableView parts = vi_syllable::parse_view(text);
+  const detail::SyllableView& parts = shown.parts;
   const detail::Span span = detail::span_of(parts);
   const std::size_t n = s.letters.size();
   const bool has_vowel =
@@ -367,7 +367,7 @@ void Composer::restart(const InputMethodSpec& spec, TransformOptions options, st
   keys_.clear();
   states_.resize(1);
   states_[0] = WordState{};
-  shown_.size = 0;
+  shown_word(states_[0].letters, shown_);
   for (char32_t k : keys) push(k);
 }
 

@@ -63,6 +63,19 @@ void shown_word(std::span<const Letter> letters, ShownWord& out) {
   }
   for (std::size_t i = 0; i < n; ++i)
     out.lower[i] = detail::compose(out.letters[i].base, out.letters[i].mark, 0, false);
+  out.parts = vi_syllable::parse_view(out.lower_text());
+}
+
+ShownWord::ShownWord(const ShownWord& o) : letters(o.letters), lower(o.lower), size(o.size) {
+  parts = vi_syllable::parse_view(lower_text());
+}
+
+ShownWord& ShownWord::operator=(const ShownWord& o) {
+  letters = o.letters;
+  lower = o.lower;
+  size = o.size;
+  parts = vi_syllable::parse_view(lower_text());
+  return *this;
 }
 
 std::vector<DisplayLetter> display(std::span<const Letter> letters) {
@@ -128,7 +141,7 @@ void result_into(const WordState& state, const ShownWord& shown, std::u32string_
     const DisplayLetter& l = d.letters[i];
     text[i] = l.upper ? detail::compose(l.base, l.mark, 0, true) : lower[i];
   }
-  const detail::SyllableView parts = vi_syllable::parse_view(lower);
+  const detail::SyllableView& parts = shown.parts;
   if (state.tone != 0 && d.size > 0) {
     std::optional<std::size_t> at = vi_syllable::tone_index(parts, options.tone_style);
     if (!at || *at >= d.size) {
