@@ -135,8 +135,8 @@ struct DisplayLetter {
 // The letters as shown and the same composed in lower case without tone,
 // worked out once per state.
 struct ShownWord {
-  std::array<DisplayLetter, Letters::CAPACITY> letters;
-  std::array<char32_t, Letters::CAPACITY> lower;
+  std::array<DisplayLetter, Letters::CAPACITY> letters{};
+  std::array<char32_t, Letters::CAPACITY> lower{};
   std::size_t size = 0;
   vi_syllable::SyllableView parts;  // parse_view of lower_text()
   std::u32string_view lower_text() const { return {lower.data(), size}; }
