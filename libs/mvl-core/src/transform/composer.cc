@@ -425,9 +425,13 @@ TransformResult Composer::result(bool final) const {
 }
 
 void Composer::result_into(bool final, TransformResult& out) const {
-  if (std::optional<TransformResult> r = detail::word_override(keys_, *spec_)) {
-    out = std::move(*r);
-    return;
+  // Most words are short and typed without literal digits: the letters decide.
+  const bool letters_decide = keys_.size() <= MAX_KEYS && !spec_->digits_literal;
+  if (!letters_decide) {
+    if (std::optional<TransformResult> r = detail::word_override(keys_, *spec_)) {
+      out = std::move(*r);
+      return;
+    }
   }
   transform::result_into(states_.back(), shown_, keys_, options_, final, out);
 }
