@@ -38,13 +38,6 @@ bool is_single_onset(char32_t c) {
 
 }  // namespace
 
-SyllableView parse_view(std::u32string_view text) {
-  const std::size_t onset = vi_syllable::onset_length(text);
-  std::size_t end = onset;
-  while (end < text.size() && is_vowel(text[end])) ++end;
-  return {text.substr(0, onset), text.substr(onset, end - onset), text.substr(end)};
-}
-
 }  // namespace detail
 
 namespace {
@@ -116,17 +109,27 @@ std::size_t onset_length(std::u32string_view text) {
   }
 }
 
+SyllableView parse_view(std::u32string_view text) {
+  const std::size_t onset = onset_length(text);
+  std::size_t end = onset;
+  while (end < text.size() && is_vowel(text[end])) ++end;
+  return {text.substr(0, onset), text.substr(onset, end - onset), text.substr(end)};
+}
+
 Syllable parse(std::u32string_view text) {
-  const detail::SyllableView v = detail::parse_view(text);
+  const SyllableView v = parse_view(text);
   return {std::u32string(v.onset), std::u32string(v.vowel), std::u32string(v.coda), v.onset.size()};
 }
 
 Validity check_with(std::u32string_view text, std::uint8_t tone, bool allow_coda_k) {
+  return check_with(text, parse_view(text), tone, allow_coda_k);
+}
+
+Validity check_with(std::u32string_view text, const SyllableView& s, std::uint8_t tone, bool allow_coda_k) {
   if (text.empty()) return Validity::Incomplete;
   if (!std::all_of(text.begin(), text.end(), is_word_letter)) return Validity::Invalid;
 
   const SyllableTables& t = tables();
-  const detail::SyllableView s = detail::parse_view(text);
 
   if (s.vowel.empty()) {
     if (s.coda.empty()) return Validity::Incomplete;
@@ -168,15 +171,23 @@ Validity check_with(std::u32string_view text, std::uint8_t tone, bool allow_coda
 Validity check(std::u32string_view text, std::uint8_t tone) { return check_with(text, tone, false); }
 
 Validity check_final(std::u32string_view text, std::uint8_t tone, bool allow_coda_k) {
-  const Validity v = check_with(text, tone, allow_coda_k);
+  return check_final(text, parse_view(text), tone, allow_coda_k);
+}
+
+Validity check_final(std::u32string_view text, const SyllableView& parts, std::uint8_t tone,
+                     bool allow_coda_k) {
+  const Validity v = check_with(text, parts, tone, allow_coda_k);
   if (v != Validity::Valid) return v;
-  if (is_stop(detail::parse_view(text).coda, allow_coda_k))
-    return tone == 1 || tone == 5 ? Validity::Valid : Validity::Invalid;
+  if (is_stop(parts.coda, allow_coda_k)) return tone == 1 || tone == 5 ? Validity::Valid : Validity::Invalid;
   return Validity::Valid;
 }
 
 bool tone_allowed_with(std::u32string_view text, std::uint8_t tone, bool allow_coda_k) {
-  if (is_stop(detail::parse_view(text).coda, allow_coda_k)) return !harsh_tone(tone);
+  return tone_allowed_with(parse_view(text), tone, allow_coda_k);
+}
+
+bool tone_allowed_with(const SyllableView& parts, std::uint8_t tone, bool allow_coda_k) {
+  if (is_stop(parts.coda, allow_coda_k)) return !harsh_tone(tone);
   return true;
 }
 

@@ -42,7 +42,10 @@ StrippedText strip_tone(std::u32string_view text) {
 }
 
 std::optional<std::size_t> tone_index(std::u32string_view text, ToneStyle style) {
-  const detail::SyllableView s = detail::parse_view(text);
+  return tone_index(parse_view(text), style);
+}
+
+std::optional<std::size_t> tone_index(const SyllableView& s, ToneStyle style) {
   const std::u32string_view v = s.vowel;
   const std::size_t n = s.onset.size();
   if (v.empty()) return std::nullopt;

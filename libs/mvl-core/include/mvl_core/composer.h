@@ -56,6 +56,9 @@ class Composer {
   TransformOptions options_;
   std::u32string keys_;
   std::vector<WordState> states_;  // the empty state, then one per applied key
+  ShownWord shown_;                // of states_.back()
+
+  void refresh_shown();
 };
 
 }  // namespace mvl_core::transform

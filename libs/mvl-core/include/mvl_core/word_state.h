@@ -132,6 +132,22 @@ struct DisplayLetter {
   friend bool operator==(const DisplayLetter&, const DisplayLetter&) = default;
 };
 
+// The letters as shown and the same composed in lower case without tone,
+// worked out once per state.
+struct ShownWord {
+  std::array<DisplayLetter, Letters::CAPACITY> letters{};
+  std::array<char32_t, Letters::CAPACITY> lower{};
+  std::size_t size = 0;
+  vi_syllable::SyllableView parts;  // parse_view of lower_text()
+  std::u32string_view lower_text() const { return {lower.data(), size}; }
+
+  ShownWord() = default;
+  // `parts` views `lower`, so a copy splits its own text again.
+  ShownWord(const ShownWord& o);
+  ShownWord& operator=(const ShownWord& o);
+};
+void shown_word(std::span<const Letter> letters, ShownWord& out);
+
 struct ClusterSpan {
   std::size_t onset_len;    // letters of the onset
   std::size_t cluster_end;  // index just past the vowel run
@@ -152,5 +168,8 @@ TransformResult result(const WordState& state, std::u32string_view keys, const T
 // The same into `out`, whose buffers are reused.
 void result_into(const WordState& state, std::u32string_view keys, const TransformOptions& options,
                  bool final, TransformResult& out);
+// The same with shown_word(state.letters) already at hand.
+void result_into(const WordState& state, const ShownWord& shown, std::u32string_view keys,
+                 const TransformOptions& options, bool final, TransformResult& out);
 
 }  // namespace mvl_core::transform

@@ -154,7 +154,7 @@ bool apply_mark(WordState& s, char32_t key, char32_t k, std::span<const rules::M
       std::size_t i = cand.index[p];
       Mark m = cand.mark[p];
       if (cand.count == 2 && letters[i].base == U'u' && letters[i].mark != m) {
-        letters[i].soft_horn = detail::parse_span(detail::toneless_text(letters).view()).soft_onset;
+        letters[i].soft_horn = detail::soft_onset(detail::toneless_text(letters).view());
       }
       letters[i].mark = m;
       if (m == Mark::Stroke && !s.bare_stroke) {
@@ -220,7 +220,14 @@ bool apply_mark(WordState& s, char32_t key, char32_t k, std::span<const rules::M
 
 }  // namespace
 
-void step(WordState& s, char32_t key, const InputMethodSpec& spec, const TransformOptions& opt) {
+void step(WordState& state, char32_t key, const InputMethodSpec& spec, const TransformOptions& options) {
+  ShownWord shown;
+  shown_word(state.letters, shown);
+  detail::step_shown(state, shown, key, spec, options);
+}
+
+void detail::step_shown(WordState& s, const ShownWord& shown, char32_t key, const InputMethodSpec& spec,
+                        const TransformOptions& opt) {
   const char32_t k = detail::lower_key(key);
   const std::optional<char32_t> prev = s.last_key;
   s.last_key = k;
@@ -230,8 +237,9 @@ void step(WordState& s, char32_t key, const InputMethodSpec& spec, const Transfo
     return;
   }
 
-  detail::WordText text = detail::toneless_text(s.letters);
-  detail::Span span = detail::parse_span(text.view());
+  const std::u32string_view text = shown.lower_text();
+  const detail::SyllableView& parts = shown.parts;
+  const detail::Span span = detail::span_of(parts);
   const std::size_t n = s.letters.size();
   const bool has_vowel =
       span.cluster_end > span.onset_len || (n == 2 && s.letters[0].base == U'q' && s.letters[1].base == U'u');
@@ -242,8 +250,8 @@ void step(WordState& s, char32_t key, const InputMethodSpec& spec, const Transfo
   if (tone && has_vowel) {
     if (*tone != s.tone) {
       if (!opt.spell_check ||
-          (detail::tone_allowed_with(text.view(), *tone, opt.allow_coda_k) &&
-           detail::check_with(text.view(), *tone, opt.allow_coda_k) != Validity::Invalid)) {
+          (vi_syllable::tone_allowed_with(parts, *tone, opt.allow_coda_k) &&
+           vi_syllable::check_with(text, parts, *tone, opt.allow_coda_k) != Validity::Invalid)) {
         s.tone = *tone;
         s.transformed = true;
       } else {
@@ -345,6 +353,8 @@ Composer::Composer(const InputMethodSpec& spec, TransformOptions options) : spec
   states_.emplace_back();
 }
 
+void Composer::refresh_shown() { shown_word(states_.back().letters, shown_); }
+
 Composer Composer::with_raw(const InputMethodSpec& spec, TransformOptions options, std::u32string_view keys) {
   Composer c(spec, options);
   for (char32_t k : keys) c.push(k);
@@ -357,6 +367,7 @@ void Composer::restart(const InputMethodSpec& spec, TransformOptions options, st
   keys_.clear();
   states_.resize(1);
   states_[0] = WordState{};
+  shown_word(states_[0].letters, shown_);
   for (char32_t k : keys) push(k);
 }
 
@@ -364,13 +375,17 @@ void Composer::push(char32_t key) {
   keys_.push_back(key);
   if (keys_.size() <= MAX_KEYS) {
     states_.push_back(states_.back());
-    step(states_.back(), key, *spec_, options_);
+    detail::step_shown(states_.back(), shown_, key, *spec_, options_);
+    refresh_shown();
   }
 }
 
 void Composer::pop() {
   if (keys_.empty()) return;
-  if (keys_.size() <= MAX_KEYS && states_.size() > 1) states_.pop_back();
+  if (keys_.size() <= MAX_KEYS && states_.size() > 1) {
+    states_.pop_back();
+    refresh_shown();
+  }
   keys_.pop_back();
 }
 
@@ -410,11 +425,15 @@ TransformResult Composer::result(bool final) const {
 }
 
 void Composer::result_into(bool final, TransformResult& out) const {
-  if (std::optional<TransformResult> r = detail::word_override(keys_, *spec_)) {
-    out = std::move(*r);
-    return;
+  // Most words are short and typed without literal digits: the letters decide.
+  const bool letters_decide = keys_.size() <= MAX_KEYS && !spec_->digits_literal;
+  if (!letters_decide) {
+    if (std::optional<TransformResult> r = detail::word_override(keys_, *spec_)) {
+      out = std::move(*r);
+      return;
+    }
   }
-  transform::result_into(states_.back(), keys_, options_, final, out);
+  transform::result_into(states_.back(), shown_, keys_, options_, final, out);
 }
 
 }  // namespace mvl_core::transform

@@ -12,4 +12,8 @@ namespace mvl_core::transform::detail {
 // themselves. None when the letters decide.
 std::optional<TransformResult> word_override(std::u32string_view keys, const InputMethodSpec& spec);
 
+// step with shown_word(state.letters) already at hand.
+void step_shown(WordState& state, const ShownWord& shown, char32_t key, const InputMethodSpec& spec,
+                const TransformOptions& options);
+
 }  // namespace mvl_core::transform::detail

@@ -44,32 +44,14 @@ char32_t compose_slow(char32_t base, Mark mark, std::uint8_t tone, bool upper) {
   return vi_syllable::compose_char(base, optional_mark(mark), tone, upper);
 }
 
-Span parse_span(std::u32string_view word) {
-  // The onset is decided by the first three letters alone; the vowel run is
-  // then read off the word itself, so a long word costs no more than a short one.
-  const std::size_t onset_len = vi_syllable::onset_length(word);
-  std::size_t end = onset_len;
-  while (end < word.size() && is_vowel(word[end])) ++end;
-  const std::u32string_view onset = word.substr(0, onset_len);
-  bool soft = onset.empty() || onset == U"c" || onset == U"h" || onset == U"k" || onset == U"kh" ||
-              onset == U"qu" || onset == U"th";
-  return {onset_len, end, soft};
+bool soft_onset(std::u32string_view word) {
+  const std::u32string_view onset = word.substr(0, vi_syllable::onset_length(word));
+  return onset.empty() || onset == U"c" || onset == U"h" || onset == U"k" || onset == U"kh" ||
+         onset == U"qu" || onset == U"th";
 }
 
 Validity check_with(std::u32string_view word, std::uint8_t tone, bool allow_coda_k) {
   return vi_syllable::check_with(word, tone, allow_coda_k);
-}
-
-Validity check_final(std::u32string_view word, std::uint8_t tone, bool allow_coda_k) {
-  return vi_syllable::check_final(word, tone, allow_coda_k);
-}
-
-bool tone_allowed_with(std::u32string_view word, std::uint8_t tone, bool allow_coda_k) {
-  return vi_syllable::tone_allowed_with(word, tone, allow_coda_k);
-}
-
-std::optional<std::size_t> tone_index(std::u32string_view word, vi_syllable::ToneStyle style) {
-  return vi_syllable::tone_index(word, style);
 }
 
 }  // namespace mvl_core::transform::detail

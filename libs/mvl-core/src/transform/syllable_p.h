@@ -45,27 +45,22 @@ struct WordText {
   std::u32string_view view() const { return {buf.data(), size}; }
 };
 
-// Display letters for up to Letters::CAPACITY letters without heap storage.
-struct DisplayBuffer {
-  std::array<DisplayLetter, Letters::CAPACITY> buf;
-  std::size_t size = 0;
-};
-
-void display_into(std::span<const Letter> letters, DisplayBuffer& out);
 WordText toneless_text(std::span<const Letter> letters);
+
+using vi_syllable::SyllableView;
 
 struct Span {
   std::size_t onset_len;
   std::size_t cluster_end;
-  // The onset is empty or one of c, h, k, kh, qu, th (a horned "uo" after it
-  // may end the word as "uơ").
-  bool soft_onset;
 };
-Span parse_span(std::u32string_view word);
+inline Span span_of(const SyllableView& parts) {
+  return {parts.onset.size(), parts.onset.size() + parts.vowel.size()};
+}
+inline Span parse_span(std::u32string_view word) { return span_of(vi_syllable::parse_view(word)); }
+// The onset of the word is empty or one of c, h, k, kh, qu, th (a horned "uo"
+// after it may end the word as "uơ").
+bool soft_onset(std::u32string_view word);
 
 Validity check_with(std::u32string_view word, std::uint8_t tone, bool allow_coda_k);
-Validity check_final(std::u32string_view word, std::uint8_t tone, bool allow_coda_k);
-bool tone_allowed_with(std::u32string_view word, std::uint8_t tone, bool allow_coda_k);
-std::optional<std::size_t> tone_index(std::u32string_view word, vi_syllable::ToneStyle style);
 
 }  // namespace mvl_core::transform::detail

@@ -18,26 +18,6 @@ Letter Letter::literal(char32_t key) {
 
 namespace detail {
 
-void display_into(std::span<const Letter> letters, DisplayBuffer& out) {
-  std::size_t n = letters.size() < out.buf.size() ? letters.size() : out.buf.size();
-  out.size = n;
-  for (std::size_t i = 0; i < n; ++i) { out.buf[i] = {letters[i].base, letters[i].mark, letters[i].upper}; }
-  for (std::size_t i = 1; i < n; ++i) {
-    if (out.buf[i - 1].base == U'u' && out.buf[i - 1].mark == Mark::Horn && out.buf[i].base == U'o' &&
-        out.buf[i].mark == NO_MARK) {
-      out.buf[i].mark = Mark::Horn;
-    }
-  }
-  if (n >= 2) {
-    DisplayLetter& u = out.buf[n - 2];
-    const DisplayLetter& o = out.buf[n - 1];
-    if (u.base == U'u' && u.mark == Mark::Horn && o.base == U'o' && o.mark == Mark::Horn &&
-        letters[n - 2].soft_horn) {
-      u.mark = NO_MARK;
-    }
-  }
-}
-
 WordText toneless_text(std::span<const Letter> letters) {
   // The display rules, letter by letter, without building the display list.
   WordText t;
@@ -61,10 +41,47 @@ WordText toneless_text(std::span<const Letter> letters) {
 
 }  // namespace detail
 
+void shown_word(std::span<const Letter> letters, ShownWord& out) {
+  std::size_t n = letters.size() < out.letters.size() ? letters.size() : out.letters.size();
+  out.size = n;
+  for (std::size_t i = 0; i < n; ++i) {
+    out.letters[i] = {letters[i].base, letters[i].mark, letters[i].upper};
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    if (out.letters[i - 1].base == U'u' && out.letters[i - 1].mark == Mark::Horn &&
+        out.letters[i].base == U'o' && out.letters[i].mark == NO_MARK) {
+      out.letters[i].mark = Mark::Horn;
+    }
+  }
+  if (n >= 2) {
+    DisplayLetter& u = out.letters[n - 2];
+    const DisplayLetter& o = out.letters[n - 1];
+    if (u.base == U'u' && u.mark == Mark::Horn && o.base == U'o' && o.mark == Mark::Horn &&
+        letters[n - 2].soft_horn) {
+      u.mark = NO_MARK;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    out.lower[i] = detail::compose(out.letters[i].base, out.letters[i].mark, 0, false);
+  out.parts = vi_syllable::parse_view(out.lower_text());
+}
+
+ShownWord::ShownWord(const ShownWord& o) : letters(o.letters), lower(o.lower), size(o.size) {
+  parts = vi_syllable::parse_view(lower_text());
+}
+
+ShownWord& ShownWord::operator=(const ShownWord& o) {
+  letters = o.letters;
+  lower = o.lower;
+  size = o.size;
+  parts = vi_syllable::parse_view(lower_text());
+  return *this;
+}
+
 std::vector<DisplayLetter> display(std::span<const Letter> letters) {
-  detail::DisplayBuffer d;
-  detail::display_into(letters, d);
-  return {d.buf.begin(), d.buf.begin() + static_cast<std::ptrdiff_t>(d.size)};
+  ShownWord d;
+  shown_word(letters, d);
+  return {d.letters.begin(), d.letters.begin() + static_cast<std::ptrdiff_t>(d.size)};
 }
 
 std::u32string toneless_lower(std::span<const Letter> letters) {
@@ -107,48 +124,54 @@ TransformResult result(const WordState& state, std::u32string_view keys, const T
 
 void result_into(const WordState& state, std::u32string_view keys, const TransformOptions& options,
                  bool final, TransformResult& out) {
+  ShownWord shown;
+  shown_word(state.letters, shown);
+  result_into(state, shown, keys, options, final, out);
+}
+
+void result_into(const WordState& state, const ShownWord& shown, std::u32string_view keys,
+                 const TransformOptions& options, bool final, TransformResult& out) {
   const Letters& letters = state.letters;
-  detail::DisplayBuffer d;
-  detail::display_into(letters, d);
+  const ShownWord& d = shown;
+  const std::u32string_view lower = shown.lower_text();
 
   std::u32string& text = out.text;
   text.resize(d.size);
-  detail::WordText lower;
-  lower.size = d.size;
   for (std::size_t i = 0; i < d.size; ++i) {
-    text[i] = detail::compose(d.buf[i].base, d.buf[i].mark, 0, d.buf[i].upper);
-    lower.buf[i] = detail::compose(d.buf[i].base, d.buf[i].mark, 0, false);
+    const DisplayLetter& l = d.letters[i];
+    text[i] = l.upper ? detail::compose(l.base, l.mark, 0, true) : lower[i];
   }
+  const detail::SyllableView& parts = shown.parts;
   if (state.tone != 0 && d.size > 0) {
-    std::optional<std::size_t> at = detail::tone_index(lower.view(), options.tone_style);
+    std::optional<std::size_t> at = vi_syllable::tone_index(parts, options.tone_style);
     if (!at || *at >= d.size) {
       at.reset();
       for (std::size_t i = d.size; i-- > 0;) {
-        if (detail::is_vowel(d.buf[i].base)) {
+        if (detail::is_vowel(d.letters[i].base)) {
           at = i;
           break;
         }
       }
     }
     if (at) {
-      const DisplayLetter& e = d.buf[*at];
+      const DisplayLetter& e = d.letters[*at];
       text[*at] = detail::compose(e.base, e.mark, state.tone, e.upper);
     }
   }
 
-  Validity validity = final ? detail::check_final(lower.view(), state.tone, options.allow_coda_k)
-                            : detail::check_with(lower.view(), state.tone, options.allow_coda_k);
+  Validity validity = final ? vi_syllable::check_final(lower, parts, state.tone, options.allow_coda_k)
+                            : vi_syllable::check_with(lower, parts, state.tone, options.allow_coda_k);
 
   out.validity = validity;
   out.restored_raw = false;
   out.literal_text.clear();
   if (!options.spell_check || !state.transformed) return;
 
-  detail::Span span = detail::parse_span(lower.view());
+  const detail::Span span = detail::span_of(parts);
   bool doubled = state.cancelled && state.cancel_key && doubled_in(keys, *state.cancel_key);
   bool incomplete_at_end = final && span.onset_len != 0 && span.cluster_end > span.onset_len &&
-                           validity == Validity::Incomplete && !ends_with(lower.view(), U"ươ") &&
-                           !ends_with(lower.view(), U"uơ");
+                           validity == Validity::Incomplete && !ends_with(lower, U"ươ") &&
+                           !ends_with(lower, U"uơ");
   bool restore = (validity == Validity::Invalid || incomplete_at_end) && !doubled;
   if (state.bare_stroke) {
     bool vowel_after = false;

@@ -32,6 +32,15 @@ struct Syllable {
 
 // Accepts any text; onset + vowel + coda always gives the text back.
 Syllable parse(std::u32string_view text);
+
+// The parts of parse(text) as views into the text, without copies. Callers
+// that judge one text several times split it once and pass the parts on.
+struct SyllableView {
+  std::u32string_view onset;
+  std::u32string_view vowel;
+  std::u32string_view coda;
+};
+SyllableView parse_view(std::u32string_view text);
 // Letters of the onset that begins the text: the onset of parse(text),
 // decided by the first three letters alone.
 std::size_t onset_length(std::u32string_view text);
@@ -42,10 +51,16 @@ Validity check(std::u32string_view text, std::uint8_t tone);
 // The judgement of a finished word: a syllable ending in a stop must carry the
 // acute or the dot below.
 Validity check_final(std::u32string_view text, std::uint8_t tone, bool allow_coda_k);
+// The same on a text and its parse_view(text).
+Validity check_with(std::u32string_view text, const SyllableView& parts, std::uint8_t tone,
+                    bool allow_coda_k);
+Validity check_final(std::u32string_view text, const SyllableView& parts, std::uint8_t tone,
+                     bool allow_coda_k);
 
 // False only for the grave, hook above and tilde on a word ending in a stop.
 bool tone_allowed_with(std::u32string_view text, std::uint8_t tone, bool allow_coda_k);
 bool tone_allowed(std::u32string_view text, std::uint8_t tone);
+bool tone_allowed_with(const SyllableView& parts, std::uint8_t tone, bool allow_coda_k);
 
 // UTF-8 conveniences.
 Validity check_with(std::string_view utf8, std::uint8_t tone, bool allow_coda_k);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "vi_syllable/syllable.h"
+
 namespace vi_syllable {
 
 enum class Mark : std::uint8_t {
@@ -61,6 +63,8 @@ StrippedText strip_tone(std::u32string_view text);
 // Index of the letter that carries the tone of a lower-case word without tones,
 // or nothing when the word has no vowel.
 std::optional<std::size_t> tone_index(std::u32string_view text, ToneStyle style);
+// The same on parse_view of the text.
+std::optional<std::size_t> tone_index(const SyllableView& parts, ToneStyle style);
 
 // The text with its tone removed and, unless tone is 0, set on the right letter.
 std::u32string place_tone(std::u32string_view text, std::uint8_t tone, ToneStyle style);
