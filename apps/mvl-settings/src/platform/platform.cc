@@ -304,20 +304,9 @@ std::error_code open_path(const fs::path& path) {
 }
 
 std::optional<std::string> read_small_file(const fs::path& path, std::uintmax_t limit) {
-  // Opened without blocking, so that a FIFO in the file's place cannot hang the caller.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) <= limit) {
-    std::string text;
-    char buffer[4096];
-    ssize_t n = 0;
-    while (text.size() <= limit && (n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, n);
-    if (n == 0 && text.size() <= limit) bytes = std::move(text);
-  }
-  ::close(fd);
-  return bytes;
+  mvl_io::FileRead read = mvl_io::read_regular_file(path.string(), limit);
+  if (!read.ok()) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 }  // namespace marivelle_settings::platform
