@@ -47,10 +47,15 @@ std::shared_ptr<Shared> make_shared_state(Config config) {
   return shared;
 }
 
-// Copies the valid UTF-8 text, without U+0000, into `buffer`.
+// Copies the valid UTF-8 text, without U+0000, into `buffer`, reusing its
+// storage.
 const char* store(std::string& buffer, std::string_view text) {
-  std::string clean = unicode::is_valid_utf8(text) ? std::string(text) : unicode::sanitize_utf8(text);
-  buffer = without_nul(std::move(clean));
+  if (unicode::is_valid_utf8(text)) {
+    buffer.assign(text);
+  } else {
+    buffer = unicode::sanitize_utf8(text);
+  }
+  if (buffer.find('\0') != std::string::npos) std::erase(buffer, '\0');
   return buffer.c_str();
 }
 
@@ -125,44 +130,39 @@ void update_tail_reach(MvlSession& s) {
 }
 
 void take_before(const MvlSession& s, Before& before, bool surrounding) {
-  std::u32string_view shown = s.session.shown();
-  before.shown_chars = shown.size();
-  before.shown.assign(shown.substr(shown.size() - std::min(shown.size(), Before::SHOWN_KEPT)));
+  before.shown.keep(s.session.shown(), Before::SHOWN_KEPT);
   before.surrounding = surrounding;
-  // Only what a deletion of this call can reach is copied, so that a key in
+  // Only what a deletion of this call can reach is kept, so that a key in
   // the middle of a word costs the same as before.
   if (!s.session.vietnamese()) {
     // With Vietnamese off the only deletion is an expansion of the letters
     // typed since the last break.
-    before.tail.assign(s.session.off_keys());
-  } else if (!shown.empty()) {
+    before.tail.keep(s.session.off_keys());
+  } else if (before.shown.chars() > 0) {
     // Past the word only a macro whose abbreviation spans words deletes.
     std::u32string_view tail = s.session.committed_tail();
     if (tail.size() > s.tail_reach) tail.remove_prefix(tail.size() - s.tail_reach);
-    before.tail.assign(tail);
+    before.tail.keep(tail);
   } else {
     // Between words only Backspace taking back the last expansion deletes
     // text the session wrote itself. A word taken up from before the caret
     // is measured on the surrounding text it was read from.
-    before.tail.assign(s.session.undo_shown());
+    before.tail.keep(s.session.undo_shown());
   }
 }
 
 std::uint32_t deleted_units(const MvlSession& s, const Before& before, std::uint32_t chars) {
-  if (before.tail.empty() && before.shown_chars == 0) {
+  if (before.tail.chars() == 0 && before.shown.chars() == 0) {
     if (before.surrounding && s.shared->surrounding_text)
       return suffix_utf16(*s.shared->surrounding_text, chars);
     return chars;
   }
   std::uint64_t units = 0;
-  std::uint32_t left = chars;
-  for (auto it = before.shown.rbegin(); left > 0 && it != before.shown.rend(); ++it, --left)
-    units += unicode::utf16_length(*it);
-  std::size_t beyond = std::min<std::size_t>(left, before.shown_chars - before.shown.size());
-  units += beyond;
-  left -= static_cast<std::uint32_t>(beyond);
-  for (auto it = before.tail.rbegin(); left > 0 && it != before.tail.rend(); ++it, --left) {
-    units += unicode::utf16_length(*it);
+  std::size_t left = chars;
+  for (const KeptText* text : {&before.shown, &before.tail}) {
+    const std::size_t n = std::min(left, text->chars());
+    units += text->units_of_last(n);
+    left -= n;
   }
   units += left;
   return units > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(units);
@@ -224,6 +224,17 @@ MvlAction event(MvlSession* session, Op&& op) noexcept {
   });
 }
 
+// The key a name stands for; an ill-formed name is read with U+FFFD in place
+// of its broken sequences.
+mvl_engine::Key key_of(const char* name) {
+  // Most keys are one ASCII character.
+  const auto first = static_cast<unsigned char>(name[0]);
+  if (first != 0 && first < 0x80 && name[1] == 0) return mvl_engine::Key::character(first);
+  std::string_view text(name);
+  if (unicode::is_valid_utf8(text)) return mvl_engine::Key::parse(text);
+  return mvl_engine::Key::parse(unicode::sanitize_utf8(text));
+}
+
 MvlAction key_event(MvlSession& s, const mvl_engine::KeyEvent& event) {
   mvl_ffi::take_before(s, s.before, true);
   return to_c(s, s.session.process_key(event), s.before);
@@ -251,8 +262,7 @@ MvlAction mvl_process_key(MvlSession* session, const char* key_name, bool ctrl, 
                           bool meta) noexcept {
   if (key_name == nullptr) return zero_action();
   return with_session(session, zero_action(), [&](MvlSession& s) {
-    std::string name = mvl_ffi::read_text(key_name);
-    return key_event(s, mvl_engine::KeyEvent{mvl_engine::Key::parse(name), ctrl, alt, meta});
+    return key_event(s, mvl_engine::KeyEvent{key_of(key_name), ctrl, alt, meta});
   });
 }
 

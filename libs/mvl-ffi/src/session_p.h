@@ -9,6 +9,7 @@
 #include <mvl_engine/ime_session.h>
 #include <mvl_engine/session_ports.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,11 +77,43 @@ class SharedPorts final : public mvl_engine::ConfigStore,
 
 mvl_engine::OutputMode output_mode_of(int mode);
 
+// A text a deletion may reach into, kept for measuring that deletion in
+// UTF-16 units. Only a text with a character outside the Basic Multilingual
+// Plane is copied; any other counts one unit per character, and its length is
+// all there is to keep.
+class KeptText {
+ public:
+  // Keeps `text`; of a text that is copied, only the last `limit` characters.
+  void keep(std::u32string_view text, std::size_t limit = std::u32string_view::npos) {
+    chars_ = text.size();
+    if (std::any_of(text.begin(), text.end(), [](char32_t c) { return c > 0xFFFF; })) {
+      copy_.assign(text.substr(text.size() - std::min(text.size(), limit)));
+    } else {
+      copy_.clear();
+    }
+  }
+  std::size_t chars() const noexcept { return chars_; }
+  // UTF-16 units of the last `n` characters, n <= chars(); characters before
+  // the copied ones count one unit each.
+  std::uint64_t units_of_last(std::size_t n) const noexcept {
+    std::uint64_t units = 0;
+    std::size_t counted = 0;
+    for (auto it = copy_.rbegin(); counted < n && it != copy_.rend(); ++it, ++counted) {
+      units += *it > 0xFFFF ? 2 : 1;
+    }
+    return units + (n - counted);
+  }
+
+ private:
+  std::u32string copy_;
+  std::size_t chars_ = 0;
+};
+
 // What stood before the caret when a call began, as far as the session
 // knows: the text before the word (see take_before), then the word shown.
 // When both are empty, key calls fall back to the surrounding text.
 //
-// Of the word only its last SHOWN_KEPT characters are kept, so that a key
+// Of the word only its last SHOWN_KEPT characters are copied, so that a key
 // costs the same however long the word is. The engine deletes more than that
 // only from a word past its transformed keys, which is its keys as typed and
 // holds no character outside the Basic Multilingual Plane: every character
@@ -91,9 +124,8 @@ struct Before {
   // Before the word: the end of the committed text, the text an expansion
   // wrote while Backspace can take it back, or the letters typed with
   // Vietnamese off, whichever the call can delete.
-  std::u32string tail;
-  std::u32string shown;         // the end of the word as shown
-  std::size_t shown_chars = 0;  // characters of the whole word as shown
+  KeptText tail;
+  KeptText shown;  // the word as shown
   bool surrounding = false;
 };
 

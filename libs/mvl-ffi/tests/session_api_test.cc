@@ -188,9 +188,12 @@ TEST(SessionTest, FocusAndSurroundingReachThePorts) {
 
 // ---- to_c and the text a deletion is measured on
 
-mvl_ffi::Before before_of(std::u32string tail, std::string_view shown, bool surrounding) {
-  std::u32string chars = unicode::decode_utf8(shown);
-  return mvl_ffi::Before{std::move(tail), chars, chars.size(), surrounding};
+mvl_ffi::Before before_of(std::u32string_view tail, std::string_view shown, bool surrounding) {
+  mvl_ffi::Before before;
+  before.tail.keep(tail);
+  before.shown.keep(unicode::decode_utf8(shown));
+  before.surrounding = surrounding;
+  return before;
 }
 
 TEST(ToCTest, ReplaceMeasuresTheDeletedCharacters) {
@@ -255,22 +258,34 @@ TEST(ToCTest, BeforeIsTheCommittedTailAndTheWord) {
   Field f;
   f.type(s.get(), "ab cd");
   mvl_ffi::take_before(*s, before, true);
-  EXPECT_EQ(before.tail, U"ab ");
-  EXPECT_EQ(before.shown, U"cd");
+  EXPECT_EQ(before.tail.chars(), 3u);  // "ab "
+  EXPECT_EQ(before.shown.chars(), 2u);
   EXPECT_TRUE(before.surrounding);
   f.type(s.get(), " ba gh");
   mvl_ffi::take_before(*s, before, true);
-  EXPECT_EQ(before.tail, U"d ba ");
+  EXPECT_EQ(before.tail.chars(), 5u);  // "d ba "
   mvl_cursor_moved(s.get());
   mvl_ffi::take_before(*s, before, false);
-  EXPECT_EQ(before.tail, U"");
-  EXPECT_EQ(before.shown, U"");
+  EXPECT_EQ(before.tail.chars(), 0u);
+  EXPECT_EQ(before.shown.chars(), 0u);
 
   Session plain = make_session();
   f.type(plain.get(), "ab cd");
   mvl_ffi::take_before(*plain, before, true);
-  EXPECT_EQ(before.tail, U"");
-  EXPECT_EQ(before.shown, U"cd");
+  EXPECT_EQ(before.tail.chars(), 0u);
+  EXPECT_EQ(before.shown.chars(), 2u);
+}
+
+TEST(ToCTest, KeptTextCountsTheLastCharacters) {
+  // Only the last two characters are copied: "a" further back counts one unit.
+  mvl_ffi::KeptText kept;
+  kept.keep(U"a\U0001F600b", 2);
+  const std::uint64_t units[] = {0, 1, 3, 4};
+  for (std::size_t n = 0; n < std::size(units); ++n) EXPECT_EQ(kept.units_of_last(n), units[n]) << n;
+  // A text within the Basic Multilingual Plane is its length.
+  kept.keep(std::u32string(300, U'\u1EA1'), 2);
+  EXPECT_EQ(kept.chars(), 300u);
+  EXPECT_EQ(kept.units_of_last(300), 300u);
 }
 
 TEST(ToCTest, BeforeKeepsTheEndOfALongWord) {
@@ -279,11 +294,10 @@ TEST(ToCTest, BeforeKeepsTheEndOfALongWord) {
   f.type(s.get(), "x" + std::string(999, 'a'));
   mvl_ffi::Before before;
   mvl_ffi::take_before(*s, before, true);
-  EXPECT_EQ(before.shown_chars, 1000u);
-  EXPECT_EQ(before.shown, std::u32string(mvl_ffi::Before::SHOWN_KEPT, U'a'));
-  // Further back than the kept end, the word's characters count one unit each.
+  EXPECT_EQ(before.shown.chars(), 1000u);
+  // The word's characters count one unit each.
   const std::u32string emoji(1, char32_t{0x1F600});
-  before.tail = emoji;
+  before.tail.keep(emoji);
   EXPECT_EQ(mvl_ffi::deleted_units(*s, before, 1000), 1000u);
   EXPECT_EQ(mvl_ffi::deleted_units(*s, before, 1001), 1002u);
   EXPECT_EQ(mvl_ffi::deleted_units(*s, before, 1003), 1004u);
