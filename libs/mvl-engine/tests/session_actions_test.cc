@@ -157,10 +157,25 @@ TEST(SessionKeys, LongWordShowsKeysFromThe25th) {
 }
 
 TEST(SessionKeys, TwoHundredFiftySixCharacterTail) {
-  Harness h(OutputMode::Replace, Config::defaults(), "", "");
-  for (int i = 0; i < 100; ++i) test::type(h, "abc ");
-  EXPECT_EQ(h.session.inspect().committed_tail.size(), 256u);
-  EXPECT_EQ(h.session.inspect().committed_tail.substr(252), "abc ");
+  // Words, and expansions with Vietnamese off, both add to the tail.
+  struct Case {
+    const char* name;
+    Tweak tweak;
+    const char* keys;
+    const char* end;
+  };
+  const Case cases[] = {{"words", nullptr, "abc ", "abc "},
+                        {"off_mode_expansions", off_macros, "kg ", "kilogram "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Config config = Config::defaults();
+    if (c.tweak) c.tweak(config);
+    Harness h(OutputMode::Replace, config, "", "");
+    for (int i = 0; i < 300; ++i) test::type(h, c.keys);
+    const std::string tail = h.session.inspect().committed_tail;
+    EXPECT_EQ(tail.size(), 256u);
+    EXPECT_TRUE(tail.ends_with(c.end)) << tail;
+  }
 }
 
 // ---------------------------------------------------------------- events

@@ -84,9 +84,10 @@ class ImeSession {
     std::size_t off_keys;
   };
   Inspect inspect() const;
-  // The text committed since the caret last moved, as the engine keeps it;
-  // the C interface measures deletions that reach into it.
-  const std::u32string& committed_tail() const noexcept { return committed_tail_; }
+  // The text committed since the caret last moved, as the engine keeps it
+  // (at most its last 256 characters); the C interface measures deletions
+  // that reach into it.
+  std::u32string_view committed_tail() const noexcept;
   // What the last expansion wrote, its separator included, while Backspace
   // may still take it back; empty when there is nothing to take back.
   std::u32string_view undo_shown() const noexcept {
@@ -169,6 +170,7 @@ class ImeSession {
   std::u32string out(std::u32string_view text) const;
   void out_into(std::u32string_view text, std::u32string& dest) const;
   void set_display(std::u32string_view text);
+  const std::string& shown_utf8() const;
   Action show(std::u32string_view text, std::optional<char32_t> typed);
   Action show_change(std::size_t deleted, std::size_t added, std::optional<char32_t> typed) const;
   Action flush();
@@ -215,8 +217,9 @@ class ImeSession {
   Config config_;
   std::u32string keys_;
   std::u32string display_;
-  std::u32string shown_;    // out(display_), kept with it
-  std::string shown_utf8_;  // and in UTF-8
+  std::u32string shown_;            // out(display_), kept with it
+  mutable std::string shown_utf8_;  // and in UTF-8 (see shown_utf8())
+  mutable bool shown_utf8_stale_ = false;
   std::u32string committed_tail_;
   OffModeBuffer off_;
   AppProfile profile_;
@@ -224,6 +227,7 @@ class ImeSession {
   std::optional<MacroUndo> last_macro_;
   // Kept from word to word for its buffers; see composer_fits().
   std::optional<mvl_core::transform::Composer> composer_;
+  bool composer_fits_ = false;  // cleared whenever the method or options change
   // Scratch buffers of the key path, kept for their capacity: the composer's
   // last result, a computed word text, and the other side of a comparison of
   // shown texts.

@@ -123,6 +123,7 @@ ImeSession& ImeSession::operator=(ImeSession&&) noexcept = default;
 
 void ImeSession::refresh_caches() {
   spec_ = &mvl_core::rules::method_by_name(profile_.input_method.value_or(config_.input_method));
+  composer_fits_ = false;
   TransformOptions& o = caches_->options;
   ToneStyle style = profile_.tone_style.value_or(config_.tone_style);
   o.tone_style = style == ToneStyle::Old ? vi_syllable::ToneStyle::Old : vi_syllable::ToneStyle::New;
@@ -168,15 +169,25 @@ void ImeSession::out_into(std::u32string_view text, std::u32string& dest) const 
 void ImeSession::set_display(std::u32string_view text) {
   display_.assign(text);
   out_into(display_, shown_);
-  shown_utf8_.clear();
-  for (char32_t c : shown_) {
-    if (c < 0x80) {
-      shown_utf8_.push_back(static_cast<char>(c));
-    } else {
-      unicode::append_utf8(shown_utf8_, c);
-    }
-  }
+  shown_utf8_stale_ = true;
   unplain_pairs_.reset();
+}
+
+// Replace mode never needs the shown word in UTF-8 while it is typed, so it
+// is only encoded when asked for.
+const std::string& ImeSession::shown_utf8() const {
+  if (shown_utf8_stale_) {
+    shown_utf8_.clear();
+    for (char32_t c : shown_) {
+      if (c < 0x80) {
+        shown_utf8_.push_back(static_cast<char>(c));
+      } else {
+        unicode::append_utf8(shown_utf8_, c);
+      }
+    }
+    shown_utf8_stale_ = false;
+  }
+  return shown_utf8_;
 }
 
 Action ImeSession::show(std::u32string_view text, std::optional<char32_t> typed) {
@@ -194,7 +205,7 @@ Action ImeSession::show(std::u32string_view text, std::optional<char32_t> typed)
 Action ImeSession::show_change(std::size_t deleted, std::size_t added, std::optional<char32_t> typed) const {
   std::u32string_view inserted = std::u32string_view(shown_).substr(shown_.size() - added);
   if (output_mode_ == OutputMode::Preedit && !edit_word_) {
-    return Action::preedit(shown_utf8_, static_cast<std::uint32_t>(shown_.size()));
+    return Action::preedit(shown_utf8(), static_cast<std::uint32_t>(shown_.size()));
   }
   if (output_mode_ == OutputMode::Replace && typed && deleted == 0 && inserted.size() == 1 &&
       inserted[0] == *typed) {
@@ -255,7 +266,9 @@ std::optional<Action> ImeSession::extend_long_word(char32_t c) {
   keys_.push_back(c);
   display_.push_back(c);
   shown_ += *added;
-  for (char32_t ch : *added) unicode::append_utf8(shown_utf8_, ch);
+  if (!shown_utf8_stale_) {
+    for (char32_t ch : *added) unicode::append_utf8(shown_utf8_, ch);
+  }
   // Past the transformed keys the composer would only store them.
   clear_composer();
   raw_ = true;
@@ -287,7 +300,7 @@ std::optional<Action> ImeSession::shorten_long_word() {
   keys_.pop_back();
   display_.pop_back();
   shown_.resize(shown_.size() - removed->size());
-  shown_utf8_.resize(shown_utf8_.size() - utf8(*removed).size());
+  if (!shown_utf8_stale_) shown_utf8_.resize(shown_utf8_.size() - utf8(*removed).size());
   clear_composer();
   // A word of the field stays one. Its text is only read when the composer
   // restores raw keys, which no word this long reaches; backspace() sets it
@@ -297,6 +310,7 @@ std::optional<Action> ImeSession::shorten_long_word() {
 }
 
 Action ImeSession::flush() {
+  shown_utf8();
   std::string shown = std::move(shown_utf8_);
   bool had_edit = edit_word_.has_value();
   end_word();
@@ -328,6 +342,7 @@ void ImeSession::end_word() {
   display_.clear();
   shown_.clear();
   shown_utf8_.clear();
+  shown_utf8_stale_ = false;
   unplain_pairs_.reset();
   raw_ = false;
   key_cancelled_ = false;
@@ -335,13 +350,13 @@ void ImeSession::end_word() {
   edit_word_.reset();
 }
 
-std::string ImeSession::display() const { return shown_utf8_; }
+std::string ImeSession::display() const { return shown_utf8(); }
 std::string ImeSession::raw_string() const { return utf8(keys_); }
 
 ImeSession::Inspect ImeSession::inspect() const {
-  return Inspect{!keys_.empty(),        last_word_.has_value(), last_macro_.has_value(), caps_.next,
-                 caps_.sentence_end,    previous_word_allowed_, edit_word_.has_value(),  raw_,
-                 utf8(committed_tail_), off_.keys.size()};
+  return Inspect{!keys_.empty(),         last_word_.has_value(), last_macro_.has_value(), caps_.next,
+                 caps_.sentence_end,     previous_word_allowed_, edit_word_.has_value(),  raw_,
+                 utf8(committed_tail()), off_.keys.size()};
 }
 
 // ---------------------------------------------------------------- events
@@ -483,9 +498,7 @@ bool ImeSession::adopt_previous_word() {
 
 // The composer outlives its word; it serves the next one only when it was
 // made for the method and options now in force.
-bool ImeSession::composer_fits() const noexcept {
-  return &composer_->spec() == spec_ && composer_->options() == caches_->options;
-}
+bool ImeSession::composer_fits() const noexcept { return composer_fits_; }
 
 void ImeSession::ensure_composer() {
   if (composer_ && composer_->keys() == std::u32string_view(keys_) && composer_fits()) return;
@@ -495,6 +508,7 @@ void ImeSession::ensure_composer() {
 Composer& ImeSession::composer_for(std::u32string_view keys) {
   if (!composer_) composer_.emplace(im(), caches_->options);
   composer_->restart(im(), caches_->options, keys);
+  composer_fits_ = true;
   return *composer_;
 }
 
@@ -525,9 +539,17 @@ const std::u32string& ImeSession::compute(bool final) {
 
 // ---------------------------------------------------------------- word end
 
+// The tail is trimmed to its last TAIL_LIMIT characters only once it holds
+// twice as many, so that a word end does not move it every time;
+// committed_tail() shows no more than the limit.
 void ImeSession::append_tail(std::u32string_view text) {
   committed_tail_ += text;
-  if (committed_tail_.size() > TAIL_LIMIT) { committed_tail_.erase(0, committed_tail_.size() - TAIL_LIMIT); }
+  if (committed_tail_.size() > 2 * TAIL_LIMIT) committed_tail_.erase(0, committed_tail_.size() - TAIL_LIMIT);
+}
+
+std::u32string_view ImeSession::committed_tail() const noexcept {
+  std::u32string_view tail = committed_tail_;
+  return tail.substr(tail.size() - std::min(tail.size(), TAIL_LIMIT));
 }
 
 std::optional<std::u32string> ImeSession::macro_text(std::u32string_view typed,
@@ -599,7 +621,7 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
   if (group == caches_->phrases.end()) return std::nullopt;
   // The combined text is the tail followed by the word; it is only built when
   // an abbreviation matches.
-  const std::u32string& tail = committed_tail_;
+  const std::u32string_view tail = committed_tail();
   const std::size_t total = tail.size() + final_text.size();
   auto at = [&](std::size_t i) { return i < tail.size() ? tail[i] : final_text[i - tail.size()]; };
   const std::size_t word_len = display_.size();
@@ -620,7 +642,8 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
     best = &e;
   }
   if (!best) return std::nullopt;
-  std::u32string combined = tail + final_text;
+  std::u32string combined(tail);
+  combined += final_text;
   // The typed part is measured on the abbreviation as stored; it differs from
   // the lower-case form only for the few letters whose lower case is longer.
   if (best->abbrev.size() > combined.size()) return std::nullopt;
@@ -810,6 +833,7 @@ Action ImeSession::process_key(const KeyEvent& event) {
 }
 
 Action ImeSession::end_word_for_boundary() {
+  shown_utf8();
   std::string shown = std::move(shown_utf8_);
   bool had_edit = edit_word_.has_value();
   end_word();
@@ -854,8 +878,11 @@ Action ImeSession::off_mode_key(const KeyEvent& event) {
   const std::u32string& typed = run.keys;
   std::optional<std::u32string> expansion = macro_of(typed);
   if (!expansion || output_mode_ != OutputMode::Replace) return Action::pass_through();
-  committed_tail_ += *expansion;
-  if (key.is_char()) committed_tail_.push_back(key.ch());
+  append_tail(*expansion);
+  if (key.is_char()) {
+    const char32_t c = key.ch();
+    append_tail(std::u32string_view(&c, 1));
+  }
   bool pass = key.is_char() || kind == Key::Kind::Enter;
   return Action::replace(static_cast<std::uint32_t>(typed.size()), utf8(*expansion), pass);
 }
