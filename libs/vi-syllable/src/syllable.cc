@@ -44,17 +44,38 @@ namespace {
 
 using detail::is_vowel;
 
-template <std::size_t N>
-bool in_list(const std::array<std::u32string_view, N>& list, std::u32string_view text) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
-
+// STOPS (STOPS_K) and CODAS (CODAS_K), spelled out for the per-key path.
 bool is_stop(std::u32string_view coda, bool allow_coda_k) {
-  return allow_coda_k ? in_list(STOPS_K, coda) : in_list(STOPS, coda);
+  switch (coda.size()) {
+    case 1: return coda[0] == U'c' || coda[0] == U'p' || coda[0] == U't' || (allow_coda_k && coda[0] == U'k');
+    case 2: return coda[0] == U'c' && coda[1] == U'h';
+    default: return false;
+  }
 }
 
 bool is_coda(std::u32string_view coda, bool allow_coda_k) {
-  return allow_coda_k ? in_list(CODAS_K, coda) : in_list(CODAS, coda);
+  switch (coda.size()) {
+    case 1:
+      switch (coda[0]) {
+        case U'c':
+        case U'm':
+        case U'n':
+        case U'p':
+        case U't': return true;
+        case U'k': return allow_coda_k;
+        default: return false;
+      }
+    case 2:
+      return (coda[0] == U'c' && coda[1] == U'h') ||
+             (coda[0] == U'n' && (coda[1] == U'g' || coda[1] == U'h'));
+    default: return false;
+  }
+}
+
+// The tables, read once per process.
+const SyllableTables& syllable_tables() {
+  static const SyllableTables& t = tables();
+  return t;
 }
 
 bool is_front_vowel(char32_t c) { return FRONT_VOWELS.find(c) != std::u32string_view::npos; }
@@ -129,7 +150,7 @@ Validity check_with(std::u32string_view text, const SyllableView& s, std::uint8_
   if (text.empty()) return Validity::Incomplete;
   if (!std::all_of(text.begin(), text.end(), is_word_letter)) return Validity::Invalid;
 
-  const SyllableTables& t = tables();
+  const SyllableTables& t = syllable_tables();
 
   if (s.vowel.empty()) {
     if (s.coda.empty()) return Validity::Incomplete;
