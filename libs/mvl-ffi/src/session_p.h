@@ -83,11 +83,17 @@ mvl_engine::OutputMode output_mode_of(int mode);
 // all there is to keep.
 class KeptText {
  public:
-  // Keeps `text`; of a text that is copied, only the last `limit` characters.
+  // Keeps `text`, of which only the last `limit` characters are looked at:
+  // those before them count one unit each, and a long text costs no more
+  // than a short one.
   void keep(std::u32string_view text, std::size_t limit = std::u32string_view::npos) {
     chars_ = text.size();
-    if (std::any_of(text.begin(), text.end(), [](char32_t c) { return c > 0xFFFF; })) {
-      copy_.assign(text.substr(text.size() - std::min(text.size(), limit)));
+    const std::u32string_view end = text.substr(text.size() - std::min(text.size(), limit));
+    // Characters of the Basic Multilingual Plane OR together below 0x10000.
+    char32_t bits = 0;
+    for (char32_t c : end) bits |= c;
+    if (bits > 0xFFFF) {
+      copy_.assign(end);
     } else {
       copy_.clear();
     }
