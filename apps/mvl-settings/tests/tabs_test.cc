@@ -508,11 +508,13 @@ TEST_F(ImportExportTest, ExportFailuresSayWhy) {
   spit(config(), "{}");
   spit(dir_ / "file", "");
   fs::create_directories(dir_ / "folder");
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);  // no reader: writing would wait for one
   const std::pair<fs::path, std::string> cases[] = {
       {dir_ / "file" / "out.json", "Không tạo được thư mục: Not a directory"},
       {dir_ / "folder", "Không xuất được " + (dir_ / "folder").string() + ": Is a directory"},
       {config(), "Không xuất được " + config() + ": đây là tệp cấu hình, bản xuất không ghi đè nó"},
-      {"/dev/full", "Không xuất được /dev/full: No space left on device"},
+      {dir_ / "fifo", "Không xuất được " + (dir_ / "fifo").string() + ": không phải tệp thường"},
+      {"/dev/full", "Không xuất được /dev/full: không phải tệp thường"},
   };
   for (const auto& [target, notice] : cases) {
     auto host = open_with({{target.string(), {}}});
