@@ -18,7 +18,7 @@ int run(std::span<const std::string_view> args, std::istream& in, std::ostream& 
 
 // The longest line the interactive loop takes. Input that never ends a line
 // (/dev/zero) would otherwise be gathered until memory runs out.
-inline constexpr std::size_t MAX_LINE_BYTES = std::size_t{1} << 20;
+inline constexpr std::size_t MAX_LINE_BYTES = std::size_t{64} << 20;
 
 // The interactive loop: prompt, one line, a result or a command, until the
 // end of input, a line that is not valid UTF-8, or a command that quits.

@@ -432,7 +432,7 @@ TEST(Loop, InputThatCannotBeRead) {
     int error;  // errno once the input is used up; 0: a plain end
     std::string expected_after_banner, err;
   };
-  const std::string too_long = "mvl: không đọc được đầu vào (dòng dài hơn 1 MiB)\n";
+  const std::string too_long = "mvl: không đọc được đầu vào (dòng dài hơn 64 MiB)\n";
   std::string longest_command = ":q";
   longest_command.resize(MAX_LINE_BYTES, ' ');
   const Case cases[] = {
