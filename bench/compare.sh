@@ -95,12 +95,8 @@ best() { printf '%s\n' "$@" | awk '{ match($0, /ns=[0-9]+/); v = substr($0, RSTA
   if (NR == 1 || v < m) { m = v; b = $0 } } END { print b }'; }
 median_ns() { printf '%s\n' "$@" | sed -n 's/.*\bns=\([0-9]*\).*/\1/p' | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 row() { printf '%-44s %16s %16s %12s\n' "$@"; }
-# ratio OURS PEER MODE: how many times better ours is (cost: peer/ours; rate: ours/peer).
-ratio() {
-  if [[ $3 == cost ]]; then calc '%.3g×' "($1 > 0) ? $2 / $1 : 0"; else calc '%.3g×' "($2 > 0) ? $1 / $2 : 0"; fi
-}
+. "$here/ratio.sh"  # ratio, calc
 
 echo
 echo "== Marivelle beside its peers ($(date -u +%Y-%m-%dT%H:%MZ), $(git -C "$root" rev-parse --short HEAD), $(nproc) cores)"
@@ -125,7 +121,8 @@ row "instructions per key (callgrind)" "$o_ipk" "$p_ipk" "$(ratio "$o_ipk" "$p_i
 o_rate=$(calc %.2f "$nkeys / $(field ns "$o") * 1000") p_rate=$(calc %.2f "$nkeys / $(field ns "$p") * 1000")
 row "million keys per second (best of $rounds)" "$o_rate" "$p_rate" "$(ratio "$o_rate" "$p_rate" rate)"
 o_apk=$(calc %.2f "$(field allocs "$o") / $nkeys") p_apk=$(calc %.2f "$(field allocs "$p") / $nkeys")
-row "allocations per key" "$o_apk" "$p_apk" "$(ratio "$o_apk" "$p_apk" cost)"
+# From the counts, not the rounded figures: 0.004 per key shows as 0.00 but is not none.
+row "allocations per key" "$o_apk" "$p_apk" "$(ratio "$(field allocs "$o")" "$(field allocs "$p")" cost)"
 row "bytes allocated per key" "$(calc %.0f "$(field bytes "$o") / $nkeys")" "$(calc %.0f "$(field bytes "$p") / $nkeys")" ""
 echo
 fi

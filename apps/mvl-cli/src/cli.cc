@@ -1,6 +1,8 @@
 #include "cli.h"
 
+#include <cstdint>
 #include <string>
+#include <system_error>
 
 #include "cli_text.h"
 #include "options.h"
@@ -21,32 +23,57 @@ void demonstration(Repl& repl, std::ostream& out) {
   demo_line(repl, DEMO_VNI_LINE, out);
 }
 
+enum class LineRead : std::uint8_t { Line, End, TooLong };
+
+// One line without its line feed; the last line may lack one. Reads the
+// stream's buffer directly: a file buffer that fails to read throws
+// std::system_error with the system's error, which std::getline would turn
+// into a bare end of input.
+LineRead read_line(std::streambuf& in, std::string& line) {
+  using Traits = std::streambuf::traits_type;
+  line.clear();
+  for (;;) {
+    const Traits::int_type c = in.sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) return line.empty() ? LineRead::End : LineRead::Line;
+    if (Traits::to_char_type(c) == '\n') return LineRead::Line;
+    if (line.size() == MAX_LINE_BYTES) return LineRead::TooLong;
+    line.push_back(Traits::to_char_type(c));
+  }
+}
+
 }  // namespace
 
-void interactive_loop(Repl& repl, std::istream& in, std::ostream& out) {
+std::optional<std::string> interactive_loop(Repl& repl, std::istream& in, std::ostream& out) {
   out << USAGE << '\n';
   std::string line;
   // Once the output is lost there is no one to answer; the caller reports it.
   while (out) {
     out << PROMPT << std::flush;
-    if (!std::getline(in, line)) {
-      // End of input: finish the prompt's line so the shell starts afresh.
+    std::optional<std::string> failure;
+    LineRead read = LineRead::End;
+    try {
+      read = in.rdbuf() ? read_line(*in.rdbuf(), line) : LineRead::End;
+    } catch (const std::system_error& e) { failure = e.code().message(); }
+    if (read == LineRead::TooLong) failure = "dòng dài hơn " + std::to_string(MAX_LINE_BYTES >> 20) + " MiB";
+    if (failure || read == LineRead::End) {
+      // Finish the prompt's line so the shell starts afresh.
       out << '\n' << std::flush;
-      return;
+      return failure;
     }
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    while (!line.empty() && line.back() == '\r') line.pop_back();
     if (!unicode::is_valid_utf8(line)) {
       out << '\n' << std::flush;
-      return;
+      return std::nullopt;
     }
     if (!line.empty() && line.front() == ':') {
       std::string command = unicode::encode_utf8(unicode::trim(unicode::decode_utf8(line)));
-      if (!repl.command(command)) return;
+      if (!repl.command(command)) return std::nullopt;
       continue;
     }
     std::string result = repl.type_line(line);  // its trace lines come first
     out << "  => " << result << '\n';
   }
+  return std::nullopt;
 }
 
 int run(std::span<const std::string_view> args, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -64,8 +91,10 @@ int run(std::span<const std::string_view> args, std::istream& in, std::ostream& 
     demonstration(repl, out);
   } else if (!o.lines.empty()) {
     for (const std::string& line : o.lines) out << repl.type_line(line) << '\n';
-  } else {
-    interactive_loop(repl, in, out);
+  } else if (std::optional<std::string> failure = interactive_loop(repl, in, out)) {
+    out.flush();
+    err << "mvl: không đọc được đầu vào (" << *failure << ")\n" << std::flush;
+    return 1;
   }
   out.flush();
   return 0;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "cli.h"
@@ -340,11 +343,15 @@ struct RunOutput {
   std::string out, err;
 };
 
-RunOutput run_with(std::vector<std::string_view> args, std::string input = "") {
-  std::istringstream in(input);
+RunOutput run_with(std::vector<std::string_view> args, std::istream& in) {
   std::ostringstream out, err;
   int code = run(args, in, out, err);
   return {code, out.str(), err.str()};
+}
+
+RunOutput run_with(std::vector<std::string_view> args, std::string input = "") {
+  std::istringstream in(input);
+  return run_with(std::move(args), in);
 }
 
 const std::string BANNER = USAGE_LINE + "gõ> ";
@@ -399,6 +406,55 @@ TEST(Loop, Table) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, BANNER + c.expected_after_banner);
     EXPECT_EQ(r.err, "");
+  }
+}
+
+// Hands out its text, then fails the way a file buffer does when read(2)
+// fails: with the system's error as an exception.
+class FailingBuffer : public std::streambuf {
+ public:
+  FailingBuffer(std::string text, int error) : text_(std::move(text)), error_(error) {
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::system_error(error_, std::generic_category(), "read"); }
+
+ private:
+  std::string text_;
+  int error_;
+};
+
+TEST(Loop, InputThatCannotBeRead) {
+  struct Case {
+    std::string_view name;
+    std::string input;
+    int error;  // errno once the input is used up; 0: a plain end
+    std::string expected_after_banner, err;
+  };
+  const std::string too_long = "mvl: không đọc được đầu vào (dòng dài hơn 64 MiB)\n";
+  std::string longest_command = ":q";
+  longest_command.resize(MAX_LINE_BYTES, ' ');
+  const Case cases[] = {
+      {"a directory", "", EISDIR, "\n", "mvl: không đọc được đầu vào (Is a directory)\n"},
+      {"fails after a line", "as\n", EIO, "  => á\ngõ> \n",
+       "mvl: không đọc được đầu vào (Input/output error)\n"},
+      {"fails inside a line", "as", EIO, "\n", "mvl: không đọc được đầu vào (Input/output error)\n"},
+      {"line one byte too long", std::string(MAX_LINE_BYTES + 1, '\0'), 0, "\n", too_long},
+      {"too long after a line", "as\n" + std::string(MAX_LINE_BYTES + 1, 'a') + "\n", 0, "  => á\ngõ> \n",
+       too_long},
+      {"longest line is taken", longest_command, 0, "", ""},
+      {"longest line and its line feed", longest_command + "\nas\n", 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream text(c.input);
+    FailingBuffer failing(c.input, c.error);
+    std::istream in(c.error != 0 ? static_cast<std::streambuf*>(&failing) : text.rdbuf());
+    RunOutput r = run_with({}, in);
+    EXPECT_EQ(r.code, c.err.empty() ? 0 : 1);
+    EXPECT_EQ(r.out, BANNER + c.expected_after_banner);
+    EXPECT_EQ(r.err, c.err);
   }
 }
 

@@ -3,6 +3,8 @@
 # standard error and exit status with the files of the case:
 #   <case>.args   one argument per line
 #   <case>.stdin  standard input, fed through a pipe (optional; empty when absent)
+#   <case>.input  one line naming what standard input is opened on instead of
+#                 a pipe: a directory, a device such as /dev/zero
 #   <case>.lost   present: standard output takes no writes (open for reading
 #                 only), as on a full disk; <case>.out stays empty
 #   <case>.out, <case>.err, <case>.code   what the run must give
@@ -23,13 +25,18 @@ for case in "$@"; do
   while IFS= read -r line || [[ -n $line ]]; do args+=("$line"); done < "$dir/$case.args"
   input=/dev/null
   [[ -f $dir/$case.stdin ]] && input=$dir/$case.stdin
-  if [[ -f $dir/$case.lost ]]; then
+  if [[ -f $dir/$case.input ]]; then
+    IFS= read -r opened < "$dir/$case.input"
+    "$mvl" "${args[@]}" < "$opened" > "$tmp/out" 2> "$tmp/err"
+    echo $? > "$tmp/code"
+  elif [[ -f $dir/$case.lost ]]; then
     : > "$tmp/out"
     cat "$input" | "$mvl" "${args[@]}" 1< /dev/null 2> "$tmp/err"
+    echo "${PIPESTATUS[1]}" > "$tmp/code"
   else
     cat "$input" | "$mvl" "${args[@]}" > "$tmp/out" 2> "$tmp/err"
+    echo "${PIPESTATUS[1]}" > "$tmp/code"
   fi
-  echo "${PIPESTATUS[1]}" > "$tmp/code"
   for part in out err code; do
     if (( update )); then
       cp "$tmp/$part" "$dir/$case.$part"

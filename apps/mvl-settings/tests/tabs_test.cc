@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/tab_texts.h"
+#include "app/widgets.h"
 #include "theme/theme.h"
 #include "window_fixture.h"
 
@@ -508,11 +509,13 @@ TEST_F(ImportExportTest, ExportFailuresSayWhy) {
   spit(config(), "{}");
   spit(dir_ / "file", "");
   fs::create_directories(dir_ / "folder");
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);  // no reader: writing would wait for one
   const std::pair<fs::path, std::string> cases[] = {
       {dir_ / "file" / "out.json", "Không tạo được thư mục: Not a directory"},
       {dir_ / "folder", "Không xuất được " + (dir_ / "folder").string() + ": Is a directory"},
       {config(), "Không xuất được " + config() + ": đây là tệp cấu hình, bản xuất không ghi đè nó"},
-      {"/dev/full", "Không xuất được /dev/full: No space left on device"},
+      {dir_ / "fifo", "Không xuất được " + (dir_ / "fifo").string() + ": không phải tệp thường"},
+      {"/dev/full", "Không xuất được /dev/full: không phải tệp thường"},
   };
   for (const auto& [target, notice] : cases) {
     auto host = open_with({{target.string(), {}}});
@@ -538,6 +541,41 @@ TEST_F(TabsTest, WindowWithoutFileDialogsSaysSo) {
   auto host = open_tab(Tab::Advanced);
   ASSERT_TRUE(host->click("Xuất toàn bộ…"));
   EXPECT_EQ(host->app->notice, "Không mở được hộp chọn file: không có hộp chọn file");
+}
+
+// A framed box keeps a line longer than the window inside its inner margin by
+// wrapping it, so that neither the text nor the frame leaves the window; boxes
+// side by side (the overview's cards) stay on one row.
+TEST_F(TabsTest, GroupBoxWrapsLongLinesInsideItsFrame) {
+  auto host = open();
+  ImVec2 box_min, box_max, next_min, window_max;
+  float line = 0;
+  const std::string long_line = "Config: /" + std::string(300, 'x') + "/config.json";
+  host->panel = [&](SettingsApp&) {
+    line = ImGui::GetTextLineHeight();
+    window_max = ImGui::GetCurrentWindow()->WorkRect.Max;
+    {
+      ui::GroupBox box;
+      ui::text(long_line);
+    }
+    box_min = ImGui::GetItemRectMin();
+    box_max = ImGui::GetItemRectMax();
+    {
+      ui::GroupBox card(150);
+      ui::text("a");
+    }
+    ImGui::SameLine();
+    {
+      ui::GroupBox card(150);
+      ui::text("b");
+    }
+    next_min = ImGui::GetItemRectMin();
+  };
+  host->frame();
+  EXPECT_LE(box_max.x, window_max.x);
+  EXPECT_GT(box_max.y - box_min.y, 2 * line) << "the line wraps";
+  EXPECT_GT(next_min.x, box_min.x + 150) << "the second card sits right of the first";
+  EXPECT_GT(next_min.y, box_max.y);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class FakeTray final : public TrayService {
    public:
     explicit Handle(FakeTray& tray) : tray_(tray) { ++tray_.alive; }
     ~Handle() override { --tray_.alive; }
-    bool running() const override { return true; }
+    std::optional<std::string> ended() const override { return tray_.ended; }
     void set_state(HookMode mode) override { tray_.states.push_back(mode); }
 
    private:
@@ -61,6 +61,7 @@ class FakeTray final : public TrayService {
   int starts = 0;
   int alive = 0;  // handles not yet dropped
   bool fail = false;
+  std::optional<std::string> ended;  // what a running handle reports
 };
 
 // File dialogs that give the scripted answers in turn and remember what they

@@ -273,6 +273,29 @@ TEST_F(WindowTest, TrayThatFailsToStartKeepsTheUsersChoice) {
   EXPECT_FALSE(host->app->tray_error);
 }
 
+TEST_F(WindowTest, TrayThatEndsByItselfIsDroppedLikeAFailedStart) {
+  FakeTray tray;
+  auto host = open(&tray);
+  ASSERT_TRUE(host->app->tray);
+  host->frame(closing());
+  ASSERT_TRUE(host->has_command("hide"));
+
+  const std::string error = "không mở được tray: D-Bus connection error: Connection reset by peer";
+  tray.ended = error;
+  host->frame();
+  EXPECT_EQ(tray.alive, 0) << "the handle is dropped";
+  EXPECT_FALSE(host->app->tray);
+  EXPECT_EQ(host->app->tray_error, error);
+  EXPECT_TRUE(host->app->tray_enabled);
+  EXPECT_TRUE(host->has_command("show")) << "hidden into a tray that is gone";
+  ASSERT_TRUE(host->app->toast_state);
+  EXPECT_EQ(host->app->toast_state->first, "Tray chưa bật được: " + error);
+  host->frame();
+  EXPECT_EQ(tray.starts, 1) << "no automatic retry";
+  host->frame(closing());
+  EXPECT_FALSE(host->has_command("hide")) << "no tray to hide into: the window closes";
+}
+
 TEST_F(WindowTest, TrayStartShowsTheModeAlreadyRead) {
   FakeTray tray;
   spit(hook_file(), R"({"pid":1,"mode":"english","input":"en_us","updated_ms":0})");

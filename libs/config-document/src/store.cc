@@ -248,29 +248,45 @@ SaveLock::~SaveLock() {
 }
 
 Result<std::size_t> write_export(const std::string& config_path, const std::string& target,
-                                 std::string_view text) {
+                                 std::string_view text, ExportTarget kind) {
+  const bool regular_only = kind == ExportTarget::RegularFile;
+  auto not_regular = [&](mode_t type) {
+    if (S_ISDIR(type)) return Error::write(target, EISDIR);
+    return Error(Error::Write{target, mvl_io::FileError{mvl_io::FileError::Kind::NotRegular}.text(), 0});
+  };
+  struct stat st {};
+  // Refused before opening: opening a device can act on it.
+  if (regular_only && ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return not_regular(st.st_mode);
+
   std::string dir;
   if (!make_parent_dirs(target, dir)) return Error::write(dir, errno);
 
   struct stat config {};
   const mode_t mode = ::stat(config_path.c_str(), &config) == 0 ? (config.st_mode & 0777) : 0600;
-  constexpr int FLAGS = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  // Without a reader, opening a FIFO waits for one; with O_NONBLOCK it fails
+  // with ENXIO instead (for a FIFO put there after the check above).
+  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0);
   bool created = false;
-  int fd = ::open(target.c_str(), FLAGS);
+  int fd = ::open(target.c_str(), flags);
   if (fd < 0 && errno == ENOENT) {
-    fd = ::open(target.c_str(), FLAGS | O_CREAT | O_EXCL, mode);
+    fd = ::open(target.c_str(), flags | O_CREAT | O_EXCL, mode);
     // A link to a file that does not exist yet: the file is made through it.
-    if (fd < 0 && errno == EEXIST) fd = ::open(target.c_str(), FLAGS | O_CREAT, mode);
+    if (fd < 0 && errno == EEXIST) fd = ::open(target.c_str(), flags | O_CREAT, mode);
     created = fd >= 0;
   }
+  if (fd < 0 && regular_only && errno == ENXIO) return not_regular(S_IFIFO);
   if (fd < 0) return Error::write(target, errno);
   auto fail = [&](int e) {
     ::close(fd);
     return Error::write(target, e);
   };
 
-  struct stat st {};
   if (::fstat(fd, &st) != 0) return fail(errno);
+  if (regular_only && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return not_regular(st.st_mode);
+  }
   // Compared after opening, so that no link or second name slips through;
   // nothing has been written yet.
   if (::stat(config_path.c_str(), &config) == 0 && config.st_dev == st.st_dev && config.st_ino == st.st_ino) {

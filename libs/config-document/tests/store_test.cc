@@ -1,5 +1,6 @@
 #include "config_document/store.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -302,6 +303,51 @@ TEST_F(WriteExport, WritesIntoAPipe) {
   ssize_t n = ::read(p[0], buf, sizeof buf);
   ::close(p[0]);
   EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "{\"piped\": 1}");
+}
+
+TEST_F(WriteExport, RegularFileOnlyRefusesAnythingElseAtOnce) {
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(fifo.c_str(), (dir / "to-fifo").c_str()), 0);
+  write_file(dir / "old.json", "old");
+  struct Case {
+    std::string target;
+    std::string error;  // empty: written
+  };
+  const std::string not_regular = ": không phải tệp thường";
+  const Case cases[] = {
+      {fifo, "Không ghi được " + fifo + not_regular},  // no reader: would wait for one
+      {dir / "to-fifo", "Không ghi được " + (dir / "to-fifo") + not_regular},
+      {"/dev/null", "Không ghi được /dev/null" + not_regular},
+      {"/dev/full", "Không ghi được /dev/full" + not_regular},
+      {dir.path(), "Không ghi được " + dir.path() + ": Is a directory"},
+      {dir / "old.json", ""},
+      {dir / "new/new.json", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    auto r = write_export(config, c.target, "{}", ExportTarget::RegularFile);
+    if (c.error.empty()) {
+      ASSERT_TRUE(r.ok()) << r.error().display();
+      EXPECT_EQ(read_file(c.target), "{}");
+    } else {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().display(), c.error);
+    }
+  }
+  // A FIFO that has a reader is refused too, and the reader gets nothing.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_FALSE(write_export(config, fifo, "{}", ExportTarget::RegularFile).ok());
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);
+  ::close(reader);
+}
+
+TEST_F(WriteExport, AnyTargetReportsAFullDevice) {
+  auto r = write_export(config, "/dev/full", "{}");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "Không ghi được /dev/full: No space left on device");
 }
 
 // A writer killed at any moment leaves the old complete file or the new one.

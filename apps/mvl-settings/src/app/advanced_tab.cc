@@ -84,7 +84,7 @@ void SettingsApp::advanced_tab() {
     persist_prefs();
   }
   if (check_box("Đóng cửa sổ thì ẩn xuống khay thay vì thoát", close_to_tray, tray_enabled)) persist_prefs();
-  if (tray && tray->running()) {
+  if (tray) {
     ui::colored("Tray đang chạy.", theme::GREEN);
   } else if (tray_error) {
     ui::colored_wrapped("Tray chưa bật được: " + *tray_error, theme::AMBER);

@@ -88,7 +88,9 @@ using tray::TrayAction;
 class TrayHandle {
  public:
   virtual ~TrayHandle() = default;
-  virtual bool running() const = 0;
+  // The error text to show once the service has ended by itself (its bus
+  // went away); none while it runs.
+  virtual std::optional<std::string> ended() const = 0;
   // Shows the icon of the mode; returns once the tray has announced it.
   virtual void set_state(HookMode mode) = 0;
 };

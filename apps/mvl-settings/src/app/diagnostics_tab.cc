@@ -47,14 +47,15 @@ void SettingsApp::diagnostics_tab() {
   const bool dirty = doc.is_dirty();
 
   ui::heading("Chẩn đoán");
-  begin_frame();
-  ui::strong("Môi trường");
-  ui::text("OS: " + std::string(OS_NAME));
-  ui::text("Phiên bản: " + std::string(VERSION_TEXT));
-  ui::text("Config: " + path);
-  ui::text("Fingerprint: " + fingerprint);
-  ui::text("Schema: " + std::to_string(schema) + " · Dirty: " + (dirty ? "có" : "không"));
-  end_frame();
+  {
+    ui::GroupBox box;
+    ui::strong("Môi trường");
+    ui::text("OS: " + std::string(OS_NAME));
+    ui::text("Phiên bản: " + std::string(VERSION_TEXT));
+    ui::text("Config: " + path);
+    ui::text("Fingerprint: " + fingerprint);
+    ui::text("Schema: " + std::to_string(schema) + " · Dirty: " + (dirty ? "có" : "không"));
+  }
   vspace(8);
 
   if (ui::button("Kiểm tra lại")) {

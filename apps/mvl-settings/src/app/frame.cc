@@ -65,6 +65,14 @@ void SettingsApp::show_window() {
 }
 
 void SettingsApp::start_tray() {
+  if (tray) {
+    if (auto ended = tray->ended()) {
+      tray_failed(std::move(*ended));
+      // A window hidden into the tray would have no way back.
+      frame().set_visible(true);
+    }
+    return;
+  }
   if (!tray_enabled || tray_tried) return;
   tray_tried = true;
   if (!desktop.tray) return;  // no tray service in this build
@@ -75,13 +83,18 @@ void SettingsApp::start_tray() {
     if (hook_mode) (*handle)->set_state(hook_mode->first);
     tray = std::move(*handle);
   } else {
-    // The user's choice stays as it is: a desktop without a tray today may
-    // have one tomorrow, and the preferences must not silently turn it off.
-    // Untick and tick the option to try again in this session.
-    tray_error = std::get<std::string>(started);
-    tray.reset();
-    toast("Tray chưa bật được: " + *tray_error);
+    tray_failed(std::get<std::string>(std::move(started)));
   }
+}
+
+// A tray that did not start, or that ended by itself. The user's choice stays
+// as it is: a desktop without a tray today may have one tomorrow, and the
+// preferences must not silently turn it off. Untick and tick the option to
+// try again in this session.
+void SettingsApp::tray_failed(std::string error) {
+  tray_error = std::move(error);
+  tray.reset();
+  toast("Tray chưa bật được: " + *tray_error);
 }
 
 void SettingsApp::take_tray_actions() {
@@ -177,7 +190,7 @@ void SettingsApp::handle_close(const FrameInput& input) {
   if (doc.is_dirty()) {
     frame().cancel_close();
     confirm = Confirm::of(Confirm::Kind::CloseWithoutSave);
-  } else if (close_to_tray && tray && tray->running()) {
+  } else if (close_to_tray && tray) {
     frame().cancel_close();
     frame().set_visible(false);
   }

@@ -55,7 +55,9 @@ void SettingsApp::export_to_file() {
       chosen(desktop.files, notice, [](FileDialog& files) { return files.save_json(EXPORT_NAME); });
   if (!chosen_path) return;
   const std::string& path = *chosen_path;
-  auto written = config_document::write_export(doc.path(), path, doc.pretty_effective_json());
+  // The dialog may name a FIFO or a device; writing there could hold the window.
+  auto written = config_document::write_export(doc.path(), path, doc.pretty_effective_json(),
+                                               config_document::ExportTarget::RegularFile);
   if (!written) {
     const auto* failure = written.error().get<config_document::Error::Write>();
     if (failure && failure->path != path) {

@@ -16,12 +16,11 @@ constexpr float CARD_MIN_WIDTH = 150;
 
 // A framed card: a small grey title over a larger strong value.
 void card(std::string_view title, std::string_view value) {
-  begin_frame();
+  ui::GroupBox box(CARD_MIN_WIDTH);
   ui::small(title);
   ImGui::PushFont(fonts::get(fonts::Style::Section));
   ui::strong(value);
   ImGui::PopFont();
-  end_frame(CARD_MIN_WIDTH);
 }
 
 void card_row(const std::array<std::pair<std::string_view, std::string>, 3>& cards) {
@@ -47,19 +46,20 @@ void SettingsApp::overview_tab() {
              {"App loại trừ", std::to_string(config.excluded_apps.size())}}});
   vspace(12);
 
-  begin_frame();
-  ui::strong("File cấu hình");
-  ui::monospace(unicode::sanitize_utf8(doc.path()));
-  ui::small(doc.raw().exists ? "Đã có file" : "Chưa có file — sẽ tạo khi lưu");
-  if (ui::button("Mở thư mục")) open_config_folder();
-  // The shortcuts change the tab without writing the preferences.
-  ImGui::SameLine();
-  if (ui::button("Sửa kiểu gõ")) tab = Tab::Typing;
-  ImGui::SameLine();
-  if (ui::button("Thêm macro")) tab = Tab::Macros;
-  ImGui::SameLine();
-  if (ui::button("Ứng dụng")) tab = Tab::Apps;
-  end_frame();
+  {
+    ui::GroupBox box;
+    ui::strong("File cấu hình");
+    ui::monospace(unicode::sanitize_utf8(doc.path()));
+    ui::small(doc.raw().exists ? "Đã có file" : "Chưa có file — sẽ tạo khi lưu");
+    if (ui::button("Mở thư mục")) open_config_folder();
+    // The shortcuts change the tab without writing the preferences.
+    ImGui::SameLine();
+    if (ui::button("Sửa kiểu gõ")) tab = Tab::Typing;
+    ImGui::SameLine();
+    if (ui::button("Thêm macro")) tab = Tab::Macros;
+    ImGui::SameLine();
+    if (ui::button("Ứng dụng")) tab = Tab::Apps;
+  }
   vspace(12);
 
   preview_panel();

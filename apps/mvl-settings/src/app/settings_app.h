@@ -163,6 +163,7 @@ class SettingsApp {
  private:
   // Frame steps, in frame order.
   void start_tray();
+  void tray_failed(std::string error);
   void take_tray_actions();
   void check_show_marker();
   void poll_hook_state();

@@ -13,16 +13,9 @@
 namespace marivelle_settings::app {
 namespace {
 
-constexpr float FRAME_MARGIN = 6;
 constexpr float CHECK_BOX_SIZE = 22;
 // Controls after a row label start at this distance from the row's start.
 constexpr float LABEL_COLUMN = 110;
-
-// Top-left corners of the frames being drawn, innermost last.
-std::vector<ImVec2>& frame_starts() {
-  static std::vector<ImVec2> starts;
-  return starts;
-}
 
 int grow_string(ImGuiInputTextCallbackData* data) {
   if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
@@ -81,31 +74,6 @@ bool label_with_button(std::string_view label, std::string_view button) {
   const float width = ui::button_width(button);
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetContentRegionMax().x - width));
   return ui::button(button);
-}
-
-void begin_frame() {
-  ImGui::BeginGroup();
-  const ImVec2 start = ImGui::GetCursorScreenPos();
-  frame_starts().push_back(start);
-  ImGui::SetCursorScreenPos(ImVec2(start.x + FRAME_MARGIN, start.y + FRAME_MARGIN));
-  ImGui::BeginGroup();
-  // Long lines wrap inside the frame's right edge.
-  ImGui::PushTextWrapPos(ImGui::GetContentRegionMax().x - FRAME_MARGIN);
-}
-
-void end_frame(float min_width) {
-  ImGui::PopTextWrapPos();
-  ImGui::EndGroup();
-  const ImVec2 inner = ImGui::GetItemRectMax();
-  const ImVec2 start = frame_starts().back();
-  frame_starts().pop_back();
-  const ImVec2 end(std::max(inner.x + FRAME_MARGIN, start.x + min_width), inner.y + FRAME_MARGIN);
-  const theme::WidgetLook& look = theme::current().noninteractive;
-  ImGui::GetWindowDrawList()->AddRect(start, end, look.bg_stroke.color.packed(), look.rounding, 0,
-                                      std::max(1.0f, look.bg_stroke.width));
-  ImGui::SetCursorScreenPos(start);
-  ImGui::Dummy(ImVec2(end.x - start.x, end.y - start.y));
-  ImGui::EndGroup();
 }
 
 void issue_lines(const std::vector<config_document::Issue>& issues, config_document::FieldId field) {

@@ -1,5 +1,5 @@
 // Pieces the tab bodies share: section headings, check boxes with a line of
-// description, framed groups, issue lines and text fields over std::string.
+// description, issue lines and text fields over std::string.
 #pragma once
 
 #include <config_document/meta.h>
@@ -33,12 +33,6 @@ bool label_with_button(std::string_view label, std::string_view button);
 
 // A label and, on the same row, whatever the caller draws next.
 void row_label(std::string_view label);
-
-// A framed group: inner margin 6, the outline and rounding of non-interactive
-// widgets. Everything drawn between begin and end goes inside; the frame is
-// at least `min_width` wide.
-void begin_frame();
-void end_frame(float min_width = 0);
 
 // "• {message}" in the severity's colour for every issue of `field`.
 void issue_lines(const std::vector<config_document::Issue>& issues, config_document::FieldId field);

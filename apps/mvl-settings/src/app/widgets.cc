@@ -196,9 +196,12 @@ GroupBox::GroupBox(float min_width) : start_(ImGui::GetCursorScreenPos()), min_w
   window->ContentRegionRect.Max.x -= MARGIN;
   ImGui::SetCursorScreenPos(ImVec2(start_.x + MARGIN, start_.y + MARGIN));
   ImGui::BeginGroup();
+  // So does any text too long for the line: it wraps there.
+  ImGui::PushTextWrapPos(0.0f);
 }
 
 GroupBox::~GroupBox() {
+  ImGui::PopTextWrapPos();
   ImGui::EndGroup();
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   window->WorkRect.Max.x = work_right_;

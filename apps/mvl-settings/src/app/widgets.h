@@ -66,7 +66,8 @@ bool combo_optional_string(std::string_view id, std::optional<std::string>& valu
 
 // A frame around what is drawn while it lives: 6 points of margin inside,
 // the outline and rounding of non-interactive widgets, no fill; at least
-// `min_width` wide. Widgets that fill the width stop at the inner margin.
+// `min_width` wide. Widgets that fill the width and long lines of text stop
+// at the inner margin.
 class GroupBox {
  public:
   explicit GroupBox(float min_width = 0);

@@ -54,6 +54,10 @@ class MvlTray {
   // Queues the action and asks the window for a frame.
   void send(TrayAction action) {
     channel::CHANNEL.send(action);
+    request_repaint();
+  }
+
+  void request_repaint() {
     if (repaint_) repaint_();
   }
 

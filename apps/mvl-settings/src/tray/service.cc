@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <exception>
 #include <future>
 #include <map>
 #include <mutex>
@@ -116,6 +115,11 @@ class DbusService final : public Service {
   }
 
   const std::string& bus_name() const override { return bus_name_; }
+
+  std::optional<StartError> ended() const override {
+    std::lock_guard lock(mutex_);
+    return end_;
+  }
 
   // Everything that may fail before the thread starts; throws sdbus::Error.
   void connect() {
@@ -428,14 +432,21 @@ class DbusService final : public Service {
         }
       }
     } catch (const std::exception& error) { failure = error_text(error); }
-    finish_start(StartError(StartError::Kind::Connection, failure));
+    StartError end(StartError::Kind::Connection, failure);
+    const bool starting = started_.has_value();
+    finish_start(end);
     std::deque<Task> left;
+    bool stopping = false;
     {
       std::lock_guard lock(mutex_);
       ended_ = true;
+      stopping = stopping_;
+      if (!stopping && !starting) end_ = std::move(end);
       std::swap(left, tasks_);
     }
     for (Task& task : left) task.done.set_value(false);
+    // A tray that went away by itself: the window learns it in its next frame.
+    if (!stopping && !starting) item_.request_repaint();
   }
 
   MvlTray item_;
@@ -452,11 +463,12 @@ class DbusService final : public Service {
   int wake_fd_ = -1;
   std::optional<std::promise<std::optional<StartError>>> started_;  // tray thread only
 
-  std::mutex mutex_;  // guards the four below
+  std::thread thread_;
+  mutable std::mutex mutex_;  // guards the four below
   std::deque<Task> tasks_;
   bool stopping_ = false;
   bool ended_ = false;
-  std::thread thread_;
+  std::optional<StartError> end_;  // set when the service ended by itself
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -22,6 +23,11 @@ class Service {
   virtual bool update(std::function<void(MvlTray&)> change) = 0;
 
   virtual const std::string& bus_name() const = 0;
+
+  // Why the service ended by itself (its bus connection failed or went
+  // away), or none while it runs. The repaint request is called once when it
+  // ends that way.
+  virtual std::optional<StartError> ended() const = 0;
 };
 
 // Connects to the session bus, exports "/StatusNotifierItem" and "/MenuBar",

@@ -79,9 +79,16 @@ void Tray::set_state(HookMode mode) {
   });
 }
 
+bool Tray::running() const { return service_ && !service_->ended(); }
+
+std::optional<StartError> Tray::error() const {
+  if (service_) return service_->ended();
+  return error_;
+}
+
 const std::string& Tray::bus_name() const {
   static const std::string none;
-  return service_ ? service_->bus_name() : none;
+  return running() ? service_->bus_name() : none;
 }
 
 }  // namespace marivelle_settings::tray

@@ -28,7 +28,8 @@ class Service;
 // Tray::set_state or in ~Tray for the tray thread).
 using RepaintRequest = std::function<void()>;
 
-// Why the tray did not start.
+// Why the tray did not start, or why a running tray ended by itself (always
+// Connection then).
 class StartError {
  public:
   enum class Kind : std::uint8_t {
@@ -76,8 +77,11 @@ class Tray {
   // until the tray thread has published and announced the change.
   void set_state(HookMode mode);
 
-  bool running() const { return service_ != nullptr; }
-  const std::optional<StartError>& error() const { return error_; }
+  // From a successful start until the Tray is dropped or its bus connection
+  // fails or goes away; the repaint request is called when that happens.
+  bool running() const;
+  // Why the tray did not start or has ended by itself; none while it runs.
+  std::optional<StartError> error() const;
   HookMode state() const { return state_; }
   // The well-known bus name of the item; empty when it is not running.
   const std::string& bus_name() const;

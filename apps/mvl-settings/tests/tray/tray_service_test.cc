@@ -9,12 +9,17 @@
 #include <gtest/gtest.h>
 #include <sdbus-c++/sdbus-c++.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -416,6 +421,85 @@ TEST_P(TrayStartFailure, ReportsWhyAndKeepsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Start, TrayStartFailure, ::testing::ValuesIn(START_FAILURES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A session bus of the test's own, which it can kill; the session bus of the
+// process is this one while it lives.
+class PrivateBus {
+ public:
+  PrivateBus() : saved_(std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+    char pattern[] = "/tmp/mvl-tray-bus-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+    int address[2];
+    if (::pipe(address) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, address[1], 3);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string listen = "--address=unix:path=" + dir_ + "/bus";
+    std::vector<std::string> args = {"dbus-daemon", "--session", "--nofork",
+                                     "--nopidfile", listen,      "--print-address=3"};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(address[1]);
+    std::string line;
+    char c;
+    while (::read(address[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(address[0]);
+    if (!line.empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", line.c_str(), 1);
+    address_ = line;
+  }
+  ~PrivateBus() {
+    kill();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", saved_.c_str(), 1);
+    std::filesystem::remove_all(dir_);
+  }
+
+  bool up() const { return pid_ > 0 && !address_.empty(); }
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  std::string saved_;
+  std::string dir_;
+  std::string address_;
+  pid_t pid_ = -1;
+};
+
+// A tray whose bus goes away says so instead of claiming to run, and asks the
+// window for a frame to notice.
+TEST_F(TrayService, EndsWhenItsBusDies) {
+  PrivateBus bus;
+  ASSERT_TRUE(bus.up());
+  std::optional<FakeWatcher> watcher(std::in_place, true);
+  Tray tray = start();
+  ASSERT_TRUE(tray.running()) << tray.error()->display();
+  watcher.reset();  // its connection would end with the bus too
+  EXPECT_EQ(repaints_, 0);
+
+  bus.kill();
+  for (int i = 0; i < 500 && tray.running(); ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_FALSE(tray.running());
+  EXPECT_TRUE(tray.bus_name().empty());
+  ASSERT_TRUE(tray.error());
+  EXPECT_EQ(tray.error()->kind(), StartError::Kind::Connection);
+  const std::string head = "không mở được tray: D-Bus connection error: ";
+  const std::string text = tray.error()->display();
+  EXPECT_EQ(text.substr(0, head.size()), head);
+  EXPECT_GT(text.size(), head.size()) << "the bus error's text is missing";
+  RecordProperty("error", text);
+  EXPECT_EQ(repaints_, 1);
+
+  // Changes are only recorded now, without waiting for the ended thread.
+  tray.set_state(HookMode::English);
+  EXPECT_EQ(tray.state(), HookMode::English);
+}
 
 // A watcher that never answers must not hold the window: the registration
 // gives up after its short timeout.

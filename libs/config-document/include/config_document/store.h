@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,15 +48,25 @@ class SaveLock {
   int fd_ = -1;
 };
 
+// What an export may be written into.
+enum class ExportTarget : std::uint8_t {
+  // Also pipes, terminals and devices (/dev/stdout), as asked on a command
+  // line; a FIFO without a reader is waited on.
+  Any,
+  // Only a regular file, new or existing. Anything else that is there is
+  // refused at once with "không phải tệp thường" (a folder: "Is a
+  // directory"), without waiting for a FIFO's reader: a window must not hang.
+  RegularFile,
+};
+
 // Writes an export of the configuration to `target`, creating missing
 // directories and the file, or truncating the file that is there. A new file
 // gets the configuration file's permission bits (0600 when there is none). A
 // target that is the configuration file, or a link to it, is refused: an
-// export never touches the configuration. Pipes and terminals (/dev/stdout)
-// are written as they are. Returns the bytes written, or Error::Write naming
-// the directory or the target.
+// export never touches the configuration. Returns the bytes written, or
+// Error::Write naming the directory or the target.
 Result<std::size_t> write_export(const std::string& config_path, const std::string& target,
-                                 std::string_view text);
+                                 std::string_view text, ExportTarget kind = ExportTarget::Any);
 
 // "config.json" → "config.json.bak", "settings" → "settings.json.bak".
 std::string backup_path_for(std::string_view path);
