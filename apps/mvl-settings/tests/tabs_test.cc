@@ -423,7 +423,7 @@ TEST_F(ImportExportTest, ImportWaitsForConfirmationAndWritesNothing) {
   const std::string file = (dir_ / "in.json").string();
   spit(file, "\xEF\xBB\xBF{\"w_as_u\":true,\"macros\":{\"vn\":\"Việt Nam\"}}");
   auto host = open_with({{file, {}}});
-  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
   EXPECT_EQ(files_.asked, std::vector<std::string>{"open"});
   EXPECT_EQ(host->app->confirm, Confirm::import(file));
   ASSERT_TRUE(host->app->import_candidate);
@@ -440,8 +440,8 @@ TEST_F(ImportExportTest, SecondImportReplacesTheFirstCandidate) {
   spit(dir_ / "a.json", R"({"w_as_u":true})");
   spit(dir_ / "b.json", "{}");
   auto host = open_with({{(dir_ / "a.json").string(), {}}, {(dir_ / "b.json").string(), {}}});
-  ASSERT_TRUE(host->click("Nhập từ file…"));
-  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
   EXPECT_EQ(host->app->confirm, Confirm::import((dir_ / "b.json").string()));
   EXPECT_EQ(host->app->import_candidate->first, (dir_ / "b.json").string());
 }
@@ -476,7 +476,7 @@ TEST_P(ImportFailureTest, LeavesEverythingAndSaysWhy) {
   }
   auto host = open_with({{file, {}}});
   host->app->confirm = Confirm::of(Confirm::Kind::Reload);
-  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
   std::string expected = c.notice;
   if (auto at = expected.find("{}"); at != std::string::npos) expected.replace(at, 2, file);
   ASSERT_TRUE(host->app->notice);
@@ -494,7 +494,7 @@ TEST_F(ImportExportTest, ExportWritesTheEffectiveDraftIntoNewFolders) {
   const fs::path target = dir_ / "new" / "deeper" / "out.json";
   auto host = open_with({{target.string(), {}}});
   host->app->doc.set_flag(FieldId::WAsU, true);  // unsaved
-  ASSERT_TRUE(host->click("Xuất toàn bộ…"));
+  ASSERT_TRUE(host->choose("Xuất toàn bộ…"));
   EXPECT_EQ(files_.asked, std::vector<std::string>{"save marivelle-config.json"});
   EXPECT_EQ(slurp(target), host->app->doc.pretty_effective_json());
   const auto exported = nlohmann::json::parse(slurp(target));
@@ -519,7 +519,7 @@ TEST_F(ImportExportTest, ExportFailuresSayWhy) {
   };
   for (const auto& [target, notice] : cases) {
     auto host = open_with({{target.string(), {}}});
-    ASSERT_TRUE(host->click("Xuất toàn bộ…"));
+    ASSERT_TRUE(host->choose("Xuất toàn bộ…"));
     EXPECT_EQ(host->app->notice, notice);
     EXPECT_FALSE(host->app->toast_state);
   }
@@ -528,18 +528,87 @@ TEST_F(ImportExportTest, ExportFailuresSayWhy) {
 
 TEST_F(ImportExportTest, NothingChosenChangesNothingAndNoDialogIsReported) {
   auto host = open_with({{}, {}, {std::nullopt, "cổng desktop không dùng được; không chạy được zenity"}});
-  ASSERT_TRUE(host->click("Nhập từ file…"));
-  ASSERT_TRUE(host->click("Xuất toàn bộ…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Xuất toàn bộ…"));
   EXPECT_FALSE(host->app->notice);
   EXPECT_FALSE(host->app->confirm);
-  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
   EXPECT_EQ(host->app->notice,
             "Không mở được hộp chọn file: cổng desktop không dùng được; không chạy được zenity");
 }
 
+// ---- A chooser that stays open until the test answers it.
+
+class OpenChooserTest : public TabsTest {
+ protected:
+  HeldFiles files_;
+};
+
+TEST_F(OpenChooserTest, WindowKeepsGoingAndTakesTheAnswerLater) {
+  const std::string file = (dir_ / "in.json").string();
+  spit(file, R"({"w_as_u":true})");
+  FakeTray tray;
+  auto host = open_tab(Tab::Advanced, &files_, &tray);
+  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(files_.wait_asked(1));
+
+  // Both buttons wait while the chooser is open.
+  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(host->click("Xuất toàn bộ…"));
+  EXPECT_EQ(files_.asked(), std::vector<std::string>{"open"});
+  // Tabs and tray actions go on.
+  ASSERT_TRUE(host->click("📋  Macro"));
+  EXPECT_EQ(host->app->tab, Tab::Macros);
+  tray.queued = {TrayAction::OpenSettings};
+  host->frame();
+  EXPECT_TRUE(host->has_command("focus"));
+  EXPECT_FALSE(host->app->confirm);
+  EXPECT_EQ(host->wakes, 0);
+
+  // The answer wakes the window and is taken in its next frame, on any tab.
+  files_.answer({file, {}});
+  ASSERT_TRUE(eventually([&] { return host->wakes == 1; }));
+  EXPECT_FALSE(host->app->confirm) << "nothing happens between frames";
+  host->frame();
+  EXPECT_FALSE(host->app->file_question);
+  EXPECT_EQ(host->app->confirm, Confirm::import(file));
+  ASSERT_TRUE(host->app->import_candidate);
+  EXPECT_FALSE(host->app->doc.draft().config.w_as_u);
+
+  // The buttons are free again.
+  host->app->confirm.reset();
+  host->app->tab = Tab::Advanced;
+  ASSERT_TRUE(host->click("Xuất toàn bộ…"));
+  ASSERT_TRUE(files_.wait_asked(2));
+  EXPECT_EQ(files_.asked().back(), "save marivelle-config.json");
+  const fs::path target = dir_ / "out.json";
+  files_.answer({target.string(), {}});
+  ASSERT_TRUE(eventually([&] { return host->wakes == 2; }));
+  host->frame();
+  EXPECT_EQ(slurp(target), host->app->doc.pretty_effective_json());
+  EXPECT_EQ(host->app->toast_state->first, "Đã xuất cấu hình ra " + target.string());
+}
+
+TEST_F(OpenChooserTest, ClosingTheWindowWithdrawsTheQuestion) {
+  const char* buttons[] = {"Nhập từ file…", "Xuất toàn bộ…"};
+  int asked = 0;
+  for (const char* button : buttons) {
+    SCOPED_TRACE(button);
+    auto host = open_tab(Tab::Advanced, &files_);
+    ASSERT_TRUE(host->click(button));
+    ASSERT_TRUE(files_.wait_asked(++asked));
+    FrameInput closing;
+    closing.close_requested = true;
+    host->frame(closing);
+    EXPECT_FALSE(host->has_command("cancel-close")) << "an open chooser does not hold the window";
+    host.reset();
+    EXPECT_EQ(files_.withdrawn(), asked);
+  }
+}
+
 TEST_F(TabsTest, WindowWithoutFileDialogsSaysSo) {
   auto host = open_tab(Tab::Advanced);
-  ASSERT_TRUE(host->click("Xuất toàn bộ…"));
+  ASSERT_TRUE(host->choose("Xuất toàn bộ…"));
   EXPECT_EQ(host->app->notice, "Không mở được hộp chọn file: không có hộp chọn file");
 }
 

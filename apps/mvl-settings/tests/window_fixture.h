@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,14 +67,15 @@ class FakeTray final : public TrayService {
 };
 
 // File dialogs that give the scripted answers in turn and remember what they
-// were asked.
+// were asked. They answer at once, on the window's question thread; the test
+// reads the record after the window has taken the answer.
 class FakeFiles final : public FileDialog {
  public:
-  FileChoice open_json() override {
+  FileChoice open_json(std::stop_token) override {
     asked.push_back("open");
     return next();
   }
-  FileChoice save_json(std::string_view proposed_name) override {
+  FileChoice save_json(std::string_view proposed_name, std::stop_token) override {
     asked.push_back("save " + std::string(proposed_name));
     return next();
   }
@@ -87,6 +90,54 @@ class FakeFiles final : public FileDialog {
     answers.pop_front();
     return choice;
   }
+};
+
+// File dialogs that stay open until the test answers, or until the window
+// withdraws the question.
+class HeldFiles final : public FileDialog {
+ public:
+  FileChoice open_json(std::stop_token stop) override { return wait("open", std::move(stop)); }
+  FileChoice save_json(std::string_view proposed_name, std::stop_token stop) override {
+    return wait("save " + std::string(proposed_name), std::move(stop));
+  }
+
+  // Gives the open dialog's answer.
+  void answer(FileChoice choice) {
+    std::lock_guard lock(mutex_);
+    answer_ = std::move(choice);
+    changed_.notify_all();
+  }
+  // Waits up to five seconds until `count` questions have been asked.
+  bool wait_asked(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return asked_.size() >= count; });
+  }
+  std::vector<std::string> asked() const {
+    std::lock_guard lock(mutex_);
+    return asked_;
+  }
+  int withdrawn() const {
+    std::lock_guard lock(mutex_);
+    return withdrawn_;
+  }
+
+ private:
+  FileChoice wait(std::string question, std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    asked_.push_back(std::move(question));
+    changed_.notify_all();
+    if (!changed_.wait(lock, stop, [&] { return answer_.has_value(); })) {
+      ++withdrawn_;
+      return {};
+    }
+    return *std::exchange(answer_, std::nullopt);
+  }
+
+  mutable std::mutex mutex_;
+  std::condition_variable_any changed_;
+  std::optional<FileChoice> answer_;
+  std::vector<std::string> asked_;
+  int withdrawn_ = 0;
 };
 
 class ScratchTest : public testing::Test {

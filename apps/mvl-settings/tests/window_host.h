@@ -9,13 +9,16 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <cfloat>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/gui_context.h"
@@ -48,6 +51,17 @@ class ScratchAppdata {
   std::filesystem::path dir_;
 };
 
+// Checks `ready` every millisecond until it holds, for at most five seconds;
+// false when it never did.
+inline bool eventually(const std::function<bool()>& ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 class WindowHost final : public Frame, public Clock {
  public:
   explicit WindowHost(const std::string& config_path, TrayService* tray = nullptr,
@@ -61,7 +75,8 @@ class WindowHost final : public Frame, public Clock {
     };
     io.GetClipboardTextFn = [](void* self) { return static_cast<WindowHost*>(self)->clipboard.c_str(); };
     probe_items(true);
-    app = std::make_unique<SettingsApp>(Desktop{this, this, files, tray, &out, &err}, config_path);
+    app = std::make_unique<SettingsApp>(
+        Desktop{this, this, files, tray, &out, &err, [this] { wakes.fetch_add(1); }}, config_path);
   }
 
   // Frame commands, as text.
@@ -141,6 +156,17 @@ class WindowHost final : public Frame, public Clock {
     return true;
   }
 
+  // Clicks the button that opens a file chooser, then draws frames until the
+  // window has taken the chooser's answer (at most five seconds). False when
+  // there was no such button or no answer was taken.
+  bool choose(std::string_view label) {
+    if (!click(label)) return false;
+    return eventually([&] {
+      frame();
+      return !app->file_question;
+    });
+  }
+
   // Clicks the text field, selects all it holds and types `text` in its place
   // through the toolkit's character input.
   bool type(std::string_view label, std::string_view text) {
@@ -180,6 +206,8 @@ class WindowHost final : public Frame, public Clock {
   std::vector<milliseconds> repaints;
   std::string clipboard;
   std::ostringstream out, err;
+  // Calls of the window's wake from other threads.
+  std::atomic<int> wakes{0};
 
  private:
   GuiContext gui_;

@@ -6,9 +6,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -72,13 +74,16 @@ struct FileChoice {
   std::string error;
 };
 
-// The native open and save dialogs for JSON files; both block until answered.
-// The save dialog asks itself before an existing file is replaced.
+// The native open and save dialogs for JSON files. Both block the calling
+// thread until answered, so the window asks them on a thread of its own
+// (FileQuestion). Once `stop` is requested a dialog takes its chooser down and
+// returns soon with nothing chosen. The save dialog asks itself before an
+// existing file is replaced.
 class FileDialog {
  public:
   virtual ~FileDialog() = default;
-  virtual FileChoice open_json() = 0;
-  virtual FileChoice save_json(std::string_view proposed_name) = 0;
+  virtual FileChoice open_json(std::stop_token stop) = 0;
+  virtual FileChoice save_json(std::string_view proposed_name, std::stop_token stop) = 0;
 };
 
 // What a click on the tray icon or its menu asks of the window.
@@ -114,6 +119,9 @@ struct Desktop {
   TrayService* tray = nullptr;
   std::ostream* out = nullptr;  // screenshot reports
   std::ostream* err = nullptr;  // screenshot failures
+  // Asks for a frame soon; called from other threads when background work
+  // has an answer for the window. May be empty when frames come anyway.
+  std::function<void()> wake;
 };
 
 }  // namespace marivelle_settings::app

@@ -43,6 +43,7 @@ void SettingsApp::render(const FrameInput& input) {
   }
   start_tray();
   take_tray_actions();
+  take_file_answer();
   check_show_marker();
   poll_hook_state();
   take_screenshot(input);

@@ -1,5 +1,6 @@
-// Import and export in the window: the native file dialogs, the candidate
-// waiting for confirmation, and the export of the effective configuration.
+// Import and export in the window: the native file dialogs, asked in the
+// background, the candidate waiting for confirmation, and the export of the
+// effective configuration.
 #include <config_document/raw.h>
 #include <config_document/store.h>
 #include <imgui.h>
@@ -13,30 +14,52 @@ namespace {
 
 constexpr std::string_view EXPORT_NAME = "marivelle-config.json";
 
-// The dialog's answer; when no dialog could be shown, the notice says why.
-template <class Show>
-std::optional<std::string> chosen(FileDialog* files, std::optional<std::string>& notice, Show show) {
-  FileChoice choice = files ? show(*files) : FileChoice{std::nullopt, "không có hộp chọn file"};
-  if (!choice.error.empty()) notice = "Không mở được hộp chọn file: " + choice.error;
-  return std::move(choice.path);
-}
-
 }  // namespace
 
 void SettingsApp::import_export_row() {
-  if (ui::button("Nhập từ file…")) import_from_file();
+  // One chooser at a time: both buttons wait while one is open.
+  const bool asking = file_question != nullptr;
+  if (ui::button("Nhập từ file…", !asking)) ask_for_file(FileQuestion::Kind::Open);
   ImGui::SameLine();
-  if (ui::button("Xuất toàn bộ…")) export_to_file();
+  if (ui::button("Xuất toàn bộ…", !asking)) ask_for_file(FileQuestion::Kind::Save);
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  ui::small("Nhập chỉ thay bản nháp; bấm Lưu mới ghi file.");
+  ui::small(asking ? "Đang chờ hộp chọn file…" : "Nhập chỉ thay bản nháp; bấm Lưu mới ghi file.");
 }
 
-void SettingsApp::import_from_file() {
-  const auto path = chosen(desktop.files, notice, [](FileDialog& files) { return files.open_json(); });
-  if (!path) return;
+void SettingsApp::ask_for_file(FileQuestion::Kind kind) {
+  if (file_question) return;
+  if (!desktop.files) {
+    take_file_choice(kind, FileChoice{std::nullopt, "không có hộp chọn file"});
+    return;
+  }
+  const std::string_view proposed = kind == FileQuestion::Kind::Save ? EXPORT_NAME : std::string_view();
+  file_question = std::make_unique<FileQuestion>(*desktop.files, kind, std::string(proposed), desktop.wake);
+}
+
+void SettingsApp::take_file_answer() {
+  if (!file_question) return;
+  std::optional<FileChoice> choice = file_question->take();
+  if (!choice) return;
+  const FileQuestion::Kind kind = file_question->kind();
+  file_question.reset();
+  take_file_choice(kind, std::move(*choice));
+}
+
+void SettingsApp::take_file_choice(FileQuestion::Kind kind, FileChoice choice) {
+  // When no dialog could be shown, the notice says why.
+  if (!choice.error.empty()) notice = "Không mở được hộp chọn file: " + choice.error;
+  if (!choice.path) return;
+  if (kind == FileQuestion::Kind::Save) {
+    export_to_file(*choice.path);
+  } else {
+    import_from_file(*choice.path);
+  }
+}
+
+void SettingsApp::import_from_file(const std::string& path) {
   // Only a regular file of valid UTF-8 is read; a FIFO or a device is refused.
-  auto text = config_document::read_text(*path);
+  auto text = config_document::read_text(path);
   if (!text) {
     notice = text.error().display();
     return;
@@ -46,15 +69,11 @@ void SettingsApp::import_from_file() {
     notice = "File nhập không hợp lệ: " + preview.error().display();
     return;
   }
-  import_candidate.emplace(*path, std::move(preview.value()));
-  confirm = Confirm::import(*path);
+  import_candidate.emplace(path, std::move(preview.value()));
+  confirm = Confirm::import(path);
 }
 
-void SettingsApp::export_to_file() {
-  const auto chosen_path =
-      chosen(desktop.files, notice, [](FileDialog& files) { return files.save_json(EXPORT_NAME); });
-  if (!chosen_path) return;
-  const std::string& path = *chosen_path;
+void SettingsApp::export_to_file(const std::string& path) {
   // The dialog may name a FIFO or a device; writing there could hold the window.
   auto written = config_document::write_export(doc.path(), path, doc.pretty_effective_json(),
                                                config_document::ExportTarget::RegularFile);

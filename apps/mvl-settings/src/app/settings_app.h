@@ -17,6 +17,7 @@
 
 #include "app/app_editor.h"
 #include "app/desktop.h"
+#include "app/file_question.h"
 #include "app/tab.h"
 #include "hook_state/hook_state.h"
 #include "platform/platform.h"
@@ -118,6 +119,8 @@ class SettingsApp {
   std::vector<platform::RunningApp> running;
   bool running_loaded = false;
   std::optional<std::pair<std::string, config_document::ImportPreview>> import_candidate;
+  // The file chooser of an import or an export while it is open.
+  std::unique_ptr<FileQuestion> file_question;
   PendingAction pending = PendingAction::None;
   std::optional<Confirm> confirm;
 
@@ -165,6 +168,7 @@ class SettingsApp {
   void start_tray();
   void tray_failed(std::string error);
   void take_tray_actions();
+  void take_file_answer();
   void check_show_marker();
   void poll_hook_state();
   void take_screenshot(const FrameInput& input);
@@ -205,8 +209,11 @@ class SettingsApp {
   void diagnostics_tab();
   // The import and export buttons of the Advanced tab and what they do.
   void import_export_row();
-  void import_from_file();
-  void export_to_file();
+  // Opens the file chooser for an import (Open) or an export (Save).
+  void ask_for_file(FileQuestion::Kind kind);
+  void take_file_choice(FileQuestion::Kind kind, FileChoice choice);
+  void import_from_file(const std::string& path);
+  void export_to_file(const std::string& path);
   // Opens the configuration file's folder with the desktop's opener.
   void open_config_folder();
 

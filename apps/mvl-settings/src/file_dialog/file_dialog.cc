@@ -1,5 +1,10 @@
 #include "file_dialog/file_dialog.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <utility>
+
 namespace marivelle_settings::file_dialog {
 namespace {
 
@@ -10,10 +15,11 @@ int hex_digit(char c) {
   return -1;
 }
 
-app::FileChoice choose(const Request& request) {
-  Answer answer = ask_portal(request);
+app::FileChoice choose(const Request& request, std::stop_token stop) {
+  Answer answer = ask_portal(request, stop);
+  if (stop.stop_requested()) return {};
   if (answer.kind == Answer::Kind::Unavailable) {
-    Answer fallback = ask_zenity(request);
+    Answer fallback = ask_zenity(request, stop);
     if (fallback.kind == Answer::Kind::Unavailable) {
       return {std::nullopt, answer.reason + "; " + fallback.reason};
     }
@@ -29,6 +35,23 @@ app::FileChoice choose(const Request& request) {
 }
 
 }  // namespace
+
+StopFd::StopFd(std::stop_token stop)
+    : fd_{::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)}, signal_(std::move(stop), Signal{fd_.fd}) {}
+
+StopFd::Fd::~Fd() {
+  if (fd >= 0) ::close(fd);
+}
+
+int StopFd::timeout(int wanted) const {
+  constexpr int CHECK_MS = 100;
+  if (fd() >= 0 || (wanted >= 0 && wanted <= CHECK_MS)) return wanted;
+  return CHECK_MS;
+}
+
+void StopFd::Signal::operator()() const {
+  if (fd >= 0) ::eventfd_write(fd, 1);
+}
 
 std::optional<std::string> path_of_file_uri(std::string_view uri) {
   constexpr std::string_view SCHEME = "file://";
@@ -63,10 +86,12 @@ std::optional<std::string> path_of_file_uri(std::string_view uri) {
   return path;
 }
 
-app::FileChoice DesktopFileDialog::open_json() { return choose(Request{false, {}}); }
+app::FileChoice DesktopFileDialog::open_json(std::stop_token stop) {
+  return choose(Request{false, {}}, std::move(stop));
+}
 
-app::FileChoice DesktopFileDialog::save_json(std::string_view proposed_name) {
-  return choose(Request{true, std::string(proposed_name)});
+app::FileChoice DesktopFileDialog::save_json(std::string_view proposed_name, std::stop_token stop) {
+  return choose(Request{true, std::string(proposed_name)}, std::move(stop));
 }
 
 }  // namespace marivelle_settings::file_dialog

@@ -46,9 +46,20 @@ struct Response {
   std::map<std::string, sdbus::Variant> results;
 };
 
+// Asks the portal to take down the dialog of a request nobody waits for any
+// more; no answer is awaited.
+void close_request(sdbus::IConnection& bus, const std::string& path) {
+  try {
+    auto request = sdbus::createProxy(bus, PORTAL, path);
+    request->callMethod("Close").onInterface(REQUEST).dontExpectReply();
+  } catch (const sdbus::Error&) {
+    // The portal is gone or the request already ended: nothing to close.
+  }
+}
+
 }  // namespace
 
-Answer ask_portal(const Request& request) {
+Answer ask_portal(const Request& request, std::stop_token stop) {
   static std::atomic<unsigned> serial{0};
   try {
     auto bus = sdbus::createSessionBusConnection();
@@ -86,24 +97,45 @@ Answer ask_portal(const Request& request) {
     if (request.save) options["current_name"] = sdbus::Variant(request.proposed_name);
 
     auto portal = sdbus::createProxy(*bus, PORTAL, PORTAL_PATH);
-    sdbus::ObjectPath handle;
+    // Called without blocking, so that a portal that never replies can still
+    // be left when the question is withdrawn.
+    std::optional<sdbus::ObjectPath> handle;
+    std::optional<std::string> refused;
     // No parent window and no title: the desktop's defaults.
-    portal->callMethod(request.save ? "SaveFile" : "OpenFile")
+    portal->callMethodAsync(request.save ? "SaveFile" : "OpenFile")
         .onInterface(FILE_CHOOSER)
         .withArguments(std::string(), std::string(), options)
-        .storeResultsTo(handle);
-    // An older portal may answer on a path of its own choosing.
-    if (handle != expected) request_proxy = listen(handle);
+        .uponReplyInvoke([&](const sdbus::Error* error, sdbus::ObjectPath path) {
+          if (error) {
+            refused = error->getMessage();
+          } else {
+            handle = std::move(path);
+          }
+        });
+    bool handle_heard = false;
 
+    const StopFd stopped(stop);
     while (!response) {
       if (bus->processPendingRequest()) continue;
-      if (portal_gone) return unavailable("cổng desktop đã dừng");
-      const auto wait = bus->getEventLoopPollData();
-      pollfd fd{wait.fd, wait.events, 0};
-      if (::poll(&fd, 1, wait.getPollTimeout()) < 0 && errno != EINTR) {
-        return unavailable("mất kết nối D-Bus");
+      if (refused) return unavailable("cổng desktop không dùng được (" + *refused + ")");
+      // An older portal may answer on a path of its own choosing.
+      if (handle && !handle_heard) {
+        handle_heard = true;
+        if (*handle != expected) {
+          request_proxy = listen(*handle);
+          continue;
+        }
       }
-      if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) return unavailable("mất kết nối D-Bus");
+      if (portal_gone) return unavailable("cổng desktop đã dừng");
+      if (stop.stop_requested()) {
+        close_request(*bus, handle ? std::string(*handle) : expected);
+        return {Answer::Kind::Cancelled, {}, {}};
+      }
+      const auto wait = bus->getEventLoopPollData();
+      pollfd fds[2] = {{wait.fd, wait.events, 0}, {stopped.fd(), POLLIN, 0}};
+      if (::poll(fds, 2, stopped.timeout(wait.getPollTimeout())) < 0 && errno != EINTR)
+        return unavailable("mất kết nối D-Bus");
+      if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) return unavailable("mất kết nối D-Bus");
     }
     if (response->code != 0) return {Answer::Kind::Cancelled, {}, {}};
     const auto uris = response->results.find("uris");

@@ -1,11 +1,15 @@
 // zenity's file selection, for desktops without a portal.
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -19,7 +23,24 @@ namespace {
 // A path is at most a few kilobytes; more output is read and dropped.
 constexpr std::size_t MAX_OUTPUT = 64 * 1024;
 
+// How long zenity has to end after SIGTERM before it is killed.
+constexpr auto TERM_GRACE = std::chrono::seconds(2);
+
 Answer unavailable(std::string reason) { return {Answer::Kind::Unavailable, {}, std::move(reason)}; }
+
+// Ends a zenity that nobody waits for any more and reaps it.
+void end_zenity(pid_t pid) {
+  ::kill(pid, SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + TERM_GRACE;
+  int status = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+}
 
 }  // namespace
 
@@ -32,7 +53,7 @@ std::vector<std::string> zenity_arguments(const Request& request) {
   return args;
 }
 
-Answer ask_zenity(const Request& request) {
+Answer ask_zenity(const Request& request, std::stop_token stop) {
   std::vector<std::string> args = zenity_arguments(request);
   args.insert(args.begin(), "zenity");
   std::vector<char*> argv;
@@ -57,7 +78,17 @@ Answer ask_zenity(const Request& request) {
 
   std::string output;
   char buffer[4096];
+  const StopFd stopped(stop);
   for (;;) {
+    if (stop.stop_requested()) {
+      ::close(out[0]);
+      end_zenity(pid);
+      return {Answer::Kind::Cancelled, {}, {}};
+    }
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {stopped.fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, stopped.timeout(-1));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
     const ssize_t n = ::read(out[0], buffer, sizeof buffer);
     if (n > 0) {
       if (output.size() < MAX_OUTPUT) output.append(buffer, static_cast<std::size_t>(n));

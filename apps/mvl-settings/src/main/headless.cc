@@ -39,7 +39,7 @@ std::size_t draw_every_tab(const std::string& config_path) {
   app::GuiContext gui(false);
   NoWindow frame;
   app::SteadyClock clock;
-  app::SettingsApp window(app::Desktop{&frame, &clock, nullptr, nullptr, nullptr, nullptr}, config_path);
+  app::SettingsApp window(app::Desktop{&frame, &clock, nullptr, nullptr, nullptr, nullptr, {}}, config_path);
   window.tray_enabled = false;
   std::size_t drawn = 0;
   for (app::Tab tab : app::ALL_TABS) {

@@ -191,7 +191,7 @@ RunResult open_window(const Args& args, const std::string& config_path) {
     app::SteadyClock clock;
     StatusNotifierTray tray(wake_window);
     file_dialog::DesktopFileDialog files;
-    app::Desktop desktop{&frame, &clock, &files, &tray, &std::cout, &std::cerr};
+    app::Desktop desktop{&frame, &clock, &files, &tray, &std::cout, &std::cerr, wake_window};
     auto settings = std::make_unique<app::SettingsApp>(desktop, config_path);
     apply_launch_options(*settings, args, std::move(plan));
 

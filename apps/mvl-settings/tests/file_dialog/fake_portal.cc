@@ -4,11 +4,14 @@
 //   uri URI   the user chose URI
 //   cancel    the user cancelled
 //   die       the portal ends without answering
+//   silent    the request is made but never answered; its Close is logged
+//   hang      the call itself is never replied to
 // Usage: fake_portal ANSWERS LOG READY. READY is created once the portal's
 // name is owned.
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sdbus-c++/sdbus-c++.h>
 #include <string>
 #include <vector>
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
   const std::string answers = argv[1], log = argv[2];
   auto bus = sdbus::createSessionBusConnection();
   auto portal = sdbus::createObject(*bus, PORTAL_PATH);
+  std::vector<std::unique_ptr<sdbus::IObject>> silent_requests;
   auto handle = [&](const std::string& method) {
     return [&, method](sdbus::MethodCall call) {
       std::string parent, title;
@@ -65,6 +69,7 @@ int main(int argc, char** argv) {
       std::string answer;
       std::getline(std::ifstream(answers) >> std::ws, answer);
       if (answer == "die") std::exit(0);
+      if (answer == "hang") return;
 
       std::string sender;
       for (char c : call.getSender()) {
@@ -78,6 +83,13 @@ int main(int argc, char** argv) {
       // The answer comes as a signal of the request object, after the reply.
       auto request = sdbus::createObject(*bus, path);
       request->registerSignal("Response").onInterface(REQUEST).withParameters<std::uint32_t, Options>();
+      if (answer == "silent") {
+        request->registerMethod("Close").onInterface(REQUEST).implementedAs(
+            [&log, token] { std::ofstream(log, std::ios::app) << "Close token=" << token << "\n"; });
+        request->finishRegistration();
+        silent_requests.push_back(std::move(request));
+        return;
+      }
       request->finishRegistration();
       Options results;
       std::uint32_t code = 1;

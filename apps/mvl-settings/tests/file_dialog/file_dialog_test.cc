@@ -5,10 +5,13 @@
 #include "file_dialog/file_dialog.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "window_fixture.h"
 
@@ -16,6 +19,7 @@ namespace marivelle_settings {
 namespace {
 
 namespace fs = std::filesystem;
+using app::eventually;
 using app::slurp;
 using app::spit;
 using file_dialog::path_of_file_uri;
@@ -101,7 +105,7 @@ TEST_F(PortalTest, ImportTakesTheChosenUri) {
   spit(file, R"({"w_as_u":true})");
   answer("uri file://" + (dir_ / "t%E1%BB%87p%20nh%E1%BA%ADp.json").string());
   auto host = open_advanced();
-  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
   EXPECT_EQ(host->app->confirm, app::Confirm::import(file.string()));
   ASSERT_TRUE(host->app->import_candidate);
   const std::string log = portal_log();
@@ -113,8 +117,8 @@ TEST_F(PortalTest, ImportTakesTheChosenUri) {
 TEST_F(PortalTest, CancelChangesNothing) {
   answer("cancel");
   auto host = open_advanced();
-  ASSERT_TRUE(host->click("Nhập từ file…"));
-  ASSERT_TRUE(host->click("Xuất toàn bộ…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Xuất toàn bộ…"));
   EXPECT_FALSE(host->app->confirm);
   EXPECT_FALSE(host->app->notice);
   EXPECT_FALSE(host->app->toast_state);
@@ -125,11 +129,43 @@ TEST_F(PortalTest, ExportProposesTheNameAndWritesTheChosenFile) {
   const fs::path target = dir_ / "ra" / "marivelle-config.json";
   answer("uri file://" + target.string());
   auto host = open_advanced();
-  ASSERT_TRUE(host->click("Xuất toàn bộ…"));
+  ASSERT_TRUE(host->choose("Xuất toàn bộ…"));
   EXPECT_EQ(slurp(target), host->app->doc.pretty_effective_json());
   EXPECT_EQ(host->app->toast_state->first, "Đã xuất cấu hình ra " + target.string());
   EXPECT_NE(portal_log().find("SaveFile parent= title= token="), std::string::npos);
   EXPECT_NE(portal_log().find(" name=marivelle-config.json filters=JSON:0:*.json\n"), std::string::npos);
+}
+
+// A portal that never answers: the window keeps drawing, the buttons wait, and
+// closing the window withdraws the question instead of hanging on it.
+TEST_F(PortalTest, UnansweredChooserEndsWithTheWindow) {
+  const std::pair<const char*, bool> cases[] = {
+      {"silent", true},  // the request exists and is asked to close
+      {"hang", false},   // the call itself is never replied to
+  };
+  for (const auto& [how, closes] : cases) {
+    SCOPED_TRACE(how);
+    fs::remove(portal_ / "log");
+    answer(how);
+    auto host = open_advanced();
+    ASSERT_TRUE(host->click("Nhập từ file…"));
+    ASSERT_TRUE(eventually([&] { return portal_log().find("OpenFile") != std::string::npos; }));
+    for (int i = 0; i < 10; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      host->frame();
+    }
+    ASSERT_TRUE(host->click("Xuất toàn bộ…"));
+    EXPECT_TRUE(host->app->file_question);
+    EXPECT_FALSE(host->app->notice);
+    host.reset();
+    if (closes) {
+      EXPECT_TRUE(eventually([&] {
+        return portal_log().find("\nClose token=marivelle_") != std::string::npos;
+      })) << portal_log();
+    }
+    EXPECT_EQ(portal_log().find("SaveFile"), std::string::npos) << "the busy export button asked nothing";
+    EXPECT_FALSE(fs::exists(dir_ / "zenity.log")) << "no fallback for a withdrawn question";
+  }
 }
 
 // Last of the portal tests: the portal ends after taking the call.
@@ -138,7 +174,7 @@ TEST_F(PortalTest, ZzPortalThatGoesAwayHandsOverToZenity) {
   stub_zenity((dir_ / "z.json").string() + "\n", 0);
   spit(dir_ / "z.json", "{}");
   auto host = open_advanced();
-  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
   EXPECT_EQ(host->app->confirm, app::Confirm::import((dir_ / "z.json").string()));
 }
 
@@ -157,7 +193,7 @@ TEST_F(ZenityTest, OpenRunsTheFileSelection) {
   spit(file, R"({"w_as_u":true})");
   stub_zenity(file.string() + "\n", 0);
   auto host = open_advanced();
-  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
   EXPECT_EQ(zenity_log(), "--file-selection\n--file-filter=JSON | *.json\n");
   EXPECT_EQ(host->app->confirm, app::Confirm::import(file.string()));
 }
@@ -166,7 +202,7 @@ TEST_F(ZenityTest, SaveAsksBeforeReplacingAndExports) {
   const fs::path target = dir_ / "out.json";
   stub_zenity(target.string() + "\n", 0);
   auto host = open_advanced();
-  ASSERT_TRUE(host->click("Xuất toàn bộ…"));
+  ASSERT_TRUE(host->choose("Xuất toàn bộ…"));
   EXPECT_EQ(zenity_log(),
             "--file-selection\n--save\n--confirm-overwrite\n--filename=marivelle-config.json\n"
             "--file-filter=JSON | *.json\n");
@@ -176,7 +212,7 @@ TEST_F(ZenityTest, SaveAsksBeforeReplacingAndExports) {
 TEST_F(ZenityTest, CancelChangesNothing) {
   stub_zenity("", 1);
   auto host = open_advanced();
-  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
   EXPECT_FALSE(host->app->confirm);
   EXPECT_FALSE(host->app->notice);
 }
@@ -184,7 +220,7 @@ TEST_F(ZenityTest, CancelChangesNothing) {
 TEST_F(ZenityTest, NeitherPortalNorZenitySaysWhy) {
   stub_path(true);
   auto host = open_advanced();
-  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
   ASSERT_TRUE(host->app->notice);
   EXPECT_EQ(host->app->notice->rfind("Không mở được hộp chọn file: cổng desktop không dùng được (", 0), 0u)
       << *host->app->notice;
@@ -192,10 +228,25 @@ TEST_F(ZenityTest, NeitherPortalNorZenitySaysWhy) {
       << *host->app->notice;
 }
 
+TEST_F(ZenityTest, ClosingTheWindowEndsAnOpenZenity) {
+  const fs::path pid_file = dir_ / "zenity.pid";
+  stub_program("zenity", "echo $$ > '" + pid_file.string() + ".new'\nmv '" + pid_file.string() + ".new' '" +
+                             pid_file.string() + "'\nexec sleep 600\n");
+  auto host = open_advanced();
+  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(eventually([&] { return fs::exists(pid_file); }));
+  host->frame();
+  EXPECT_TRUE(host->app->file_question);
+  host.reset();
+  const pid_t pid = std::stoi(slurp(pid_file));
+  EXPECT_EQ(kill(pid, 0), -1) << "zenity was ended and reaped";
+  EXPECT_EQ(errno, ESRCH);
+}
+
 TEST_F(ZenityTest, FailingZenityIsReported) {
   stub_zenity("", 5);
   auto host = open_advanced();
-  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
   ASSERT_TRUE(host->app->notice);
   EXPECT_NE(host->app->notice->find("; zenity kết thúc với mã 5"), std::string::npos) << *host->app->notice;
 }
