@@ -589,6 +589,21 @@ TEST_F(OpenChooserTest, WindowKeepsGoingAndTakesTheAnswerLater) {
   EXPECT_EQ(host->app->toast_state->first, "Đã xuất cấu hình ra " + target.string());
 }
 
+TEST_F(OpenChooserTest, ChooserThatNeverAnswersCanBeWithdrawn) {
+  auto host = open_tab(Tab::Advanced, &files_);
+  EXPECT_FALSE(host->click("Đóng hộp chọn file")) << "only while a chooser is open";
+  ASSERT_TRUE(host->click("Xuất toàn bộ…"));
+  ASSERT_TRUE(files_.wait_asked(1));
+  ASSERT_TRUE(host->click("Đóng hộp chọn file"));
+  EXPECT_EQ(files_.withdrawn(), 1);
+  EXPECT_FALSE(host->app->file_question);
+  EXPECT_FALSE(host->app->notice);
+  EXPECT_FALSE(host->app->toast_state);
+  ASSERT_TRUE(host->click("Nhập từ file…"));
+  ASSERT_TRUE(files_.wait_asked(2));
+  EXPECT_EQ(files_.asked().back(), "open");
+}
+
 TEST_F(OpenChooserTest, ClosingTheWindowWithdrawsTheQuestion) {
   const char* buttons[] = {"Nhập từ file…", "Xuất toàn bộ…"};
   int asked = 0;

@@ -23,8 +23,20 @@ void SettingsApp::import_export_row() {
   ImGui::SameLine();
   if (ui::button("Xuất toàn bộ…", !asking)) ask_for_file(FileQuestion::Kind::Save);
   ImGui::SameLine();
+  if (!asking) {
+    ImGui::AlignTextToFramePadding();
+    ui::small("Nhập chỉ thay bản nháp; bấm Lưu mới ghi file.");
+    return;
+  }
+  // A chooser that never comes up (a broken portal) must not keep the buttons
+  // waiting for good: the question can be withdrawn.
+  if (ui::button("Đóng hộp chọn file")) {
+    file_question.reset();
+    return;
+  }
+  ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  ui::small(asking ? "Đang chờ hộp chọn file…" : "Nhập chỉ thay bản nháp; bấm Lưu mới ghi file.");
+  ui::small("Đang chờ hộp chọn file…");
 }
 
 void SettingsApp::ask_for_file(FileQuestion::Kind kind) {
