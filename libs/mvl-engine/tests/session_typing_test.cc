@@ -123,6 +123,16 @@ const TypingCase TYPING_CASES[] = {
      [](Config& c) { c.app_profiles["term"].edit_previous_word = false; }, "term", "ban"},
     {"take_up_nfd_composed_no", "s", "bàns", Modes::Both, nfd, "", "bàn"},
     {"take_up_nfd_decomposed", "s", "ba\u0301n", Modes::Both, nfd, "", "ba\u0300n"},
+    // A taken-up word that a key makes invalid keeps its text; the raw keys
+    // that stand for it were never typed.
+    {"take_up_made_invalid_kept", "x ", "việtx ", Modes::Both, nullptr, "", "việt"},
+    {"take_up_made_invalid_two_keys", "xy", "việtxy", Modes::Both, nullptr, "", "việt"},
+    {"take_up_made_invalid_enter", "b{Enter}", "cáb\n", Modes::Both, nullptr, "", "cá"},
+    {"take_up_made_invalid_in_sentence", "q ", "Tôi là ngườiq ", Modes::Both, nullptr, "", "Tôi là người"},
+    {"take_up_made_long", "bcdfghklmnpqrstvbcdfgh ", "ngườibcdfghklmnpqrstvbcdfgh ", Modes::Both, nullptr, "",
+     "người"},
+    {"take_up_long_doubled_backspace", "bbbbbbbbbbbbbbbbbbbbbb{Backspace} ", "ngườibbbbbbbbbbbbbbbbbbbbb ",
+     Modes::Both, nullptr, "", "người"},
     {"restore_after_space", "ban {Backspace}s", "bán"},
     {"restore_after_comma", "ban,{Backspace}s", "bán"},
     {"restore_after_deleted_word", "ban x{Backspace}{Backspace}s", "bán"},

@@ -191,6 +191,7 @@ class ImeSession {
   Action letter(char32_t c);
   bool adopt_previous_word();
   const std::u32string& compute(bool final);
+  const std::u32string& raw_text();
   bool composer_fits() const noexcept;
   void ensure_composer();
   mvl_core::transform::Composer& composer_for(std::u32string_view keys);

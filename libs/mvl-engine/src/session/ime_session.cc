@@ -302,10 +302,8 @@ std::optional<Action> ImeSession::shorten_long_word() {
   shown_.resize(shown_.size() - removed->size());
   if (!shown_utf8_stale_) shown_utf8_.resize(shown_utf8_.size() - utf8(*removed).size());
   clear_composer();
-  // A word of the field stays one. Its text is only read when the composer
-  // restores raw keys, which no word this long reaches; backspace() sets it
-  // anew on the way back below the limit.
-  if (edit_word_) edit_word_->keys = keys_.size();
+  // A word of the field stays one, its text followed by the keys typed since
+  // (raw_text()); backspace() sets it anew on the way back below the limit.
   return show_change(removed->size(), 0, std::nullopt);
 }
 
@@ -518,7 +516,7 @@ void ImeSession::clear_composer() {
 
 // The word's text for its keys; valid until the next call.
 const std::u32string& ImeSession::compute(bool final) {
-  if (raw_) return computed_.assign(keys_);
+  if (raw_ || (edit_word_ && keys_.size() > MAX_TRANSFORMED_KEYS)) return raw_text();
   if (config_.smart_caps && keys_.size() >= 2 && is_upper_letter(keys_[0]) && is_upper_letter(keys_[1]) &&
       !smart_caps_exception(keys_[0], keys_[1])) {
     return computed_.assign(keys_);
@@ -528,13 +526,19 @@ const std::u32string& ImeSession::compute(bool final) {
   if (!result_.literal_text.empty()) key_cancelled_ = true;
   if (result_.restored_raw) {
     raw_ = true;
-    if (edit_word_) {
-      std::size_t from = std::min(edit_word_->keys, keys_.size());
-      computed_.assign(edit_word_->text);
-      return computed_.append(keys_, from);
-    }
+    if (edit_word_) return raw_text();
   }
   return result_.text;
+}
+
+// The word as typed. A word taken up from the field was not typed here: its
+// text stays as the field shows it, and only the keys typed since follow it
+// as typed (its rebuilt keys would replace the user's word by its spelling).
+const std::u32string& ImeSession::raw_text() {
+  if (!edit_word_) return computed_.assign(keys_);
+  std::size_t from = std::min(edit_word_->keys, keys_.size());
+  computed_.assign(edit_word_->text);
+  return computed_.append(keys_, from);
 }
 
 // ---------------------------------------------------------------- word end
