@@ -127,6 +127,7 @@ const TypingCase TYPING_CASES[] = {
     // that stand for it were never typed.
     {"take_up_made_invalid_kept", "x ", "việtx ", Modes::Both, nullptr, "", "việt"},
     {"take_up_made_invalid_two_keys", "xy", "việtxy", Modes::Both, nullptr, "", "việt"},
+    {"take_up_made_invalid_reopened", "x {Backspace}y ", "việtxy ", Modes::Both, nullptr, "", "việt"},
     {"take_up_made_invalid_enter", "b{Enter}", "cáb\n", Modes::Both, nullptr, "", "cá"},
     {"take_up_made_invalid_in_sentence", "q ", "Tôi là ngườiq ", Modes::Both, nullptr, "", "Tôi là người"},
     {"take_up_made_long", "bcdfghklmnpqrstvbcdfgh ", "ngườibcdfghklmnpqrstvbcdfgh ", Modes::Both, nullptr, "",

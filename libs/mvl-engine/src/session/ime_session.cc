@@ -679,7 +679,9 @@ Action ImeSession::finish(const std::u32string& final_text, std::optional<char32
   out_into(final_text, new_shown);
   if (sep && final_text == display_) {
     LastWord& word = last_word_.emplace();
-    word.keys.assign(keys_);
+    // A word of the field kept as typed stands for its text, not for the
+    // keys it was rebuilt from: reopened, it goes on from that text.
+    word.keys.assign(raw_ && edit_word_ ? display_ : keys_);
     word.display.assign(display_);
     word.end_char = *sep;
     word.raw = raw_;
