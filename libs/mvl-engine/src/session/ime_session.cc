@@ -851,8 +851,7 @@ Action ImeSession::end_word_for_boundary() {
 
 Action ImeSession::escape() {
   if (keys_.empty()) return Action::pass_through();
-  computed_.assign(keys_);
-  return finish(computed_, std::nullopt, false);
+  return finish(raw_text(), std::nullopt, false);
 }
 
 Action ImeSession::off_mode_key(const KeyEvent& event) {
