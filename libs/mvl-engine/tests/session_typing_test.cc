@@ -114,6 +114,9 @@ const TypingCase TYPING_CASES[] = {
     {"no_smart_caps_transforms", "USA", "ÚA"},
     {"smart_caps_telex_pair", "DDA", "ĐA", Modes::Both, smart_caps},
     {"smart_caps_one_capital", "Vieejt", "Việt", Modes::Both, smart_caps},
+    {"smart_caps_word_taken_up", "S ", "VIỆTS ", Modes::Both, smart_caps, "", "VIỆT"},
+    {"smart_caps_word_taken_up_backspace", "S{Backspace} ", "VIỆT ", Modes::Both, smart_caps, "", "VIỆT"},
+    {"smart_caps_word_taken_up_escape", "X{Escape}", "NGƯỜIX", Modes::Both, smart_caps, "", "NGƯỜI"},
     // Previous-word editing.
     {"take_up_word_before_caret", "s", "bán", Modes::Both, nullptr, "", "ban"},
     {"take_up_after_space_no", "s", "ban s", Modes::Both, nullptr, "", "ban "},
@@ -127,6 +130,7 @@ const TypingCase TYPING_CASES[] = {
     // that stand for it were never typed.
     {"take_up_made_invalid_kept", "x ", "việtx ", Modes::Both, nullptr, "", "việt"},
     {"take_up_made_invalid_two_keys", "xy", "việtxy", Modes::Both, nullptr, "", "việt"},
+    {"take_up_made_invalid_doubled_backspace", "xx{Backspace} ", "việtx ", Modes::Both, nullptr, "", "việt"},
     {"take_up_made_invalid_reopened", "x {Backspace}y ", "việtxy ", Modes::Both, nullptr, "", "việt"},
     {"take_up_made_invalid_enter", "b{Enter}", "cáb\n", Modes::Both, nullptr, "", "cá"},
     {"take_up_made_invalid_in_sentence", "q ", "Tôi là ngườiq ", Modes::Both, nullptr, "", "Tôi là người"},

@@ -519,7 +519,7 @@ const std::u32string& ImeSession::compute(bool final) {
   if (raw_ || (edit_word_ && keys_.size() > MAX_TRANSFORMED_KEYS)) return raw_text();
   if (config_.smart_caps && keys_.size() >= 2 && is_upper_letter(keys_[0]) && is_upper_letter(keys_[1]) &&
       !smart_caps_exception(keys_[0], keys_[1])) {
-    return computed_.assign(keys_);
+    return raw_text();
   }
   ensure_composer();
   composer_->result_into(final, result_);
@@ -786,8 +786,14 @@ Action ImeSession::backspace() {
     new_keys = shorter;
     raw_ = true;
   }
-  edit_word_.reset();
   keys_ = std::move(new_keys);
+  // A word of the field is what is left of it while its text is computed, so
+  // that a word kept as typed (raw, or by smart caps) stays the field's text.
+  if (had_edit) {
+    edit_word_ = EditWord{std::move(shorter), keys_.size()};
+  } else {
+    edit_word_.reset();
+  }
   return show_after_backspace(had_edit);
 }
 
