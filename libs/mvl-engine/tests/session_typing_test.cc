@@ -116,6 +116,7 @@ const TypingCase TYPING_CASES[] = {
     {"smart_caps_one_capital", "Vieejt", "Việt", Modes::Both, smart_caps},
     {"smart_caps_word_taken_up", "S ", "VIỆTS ", Modes::Both, smart_caps, "", "VIỆT"},
     {"smart_caps_word_taken_up_backspace", "S{Backspace} ", "VIỆT ", Modes::Both, smart_caps, "", "VIỆT"},
+    {"smart_caps_word_taken_up_reopened", "S {Backspace}X ", "VIỆTSX ", Modes::Both, smart_caps, "", "VIỆT"},
     {"smart_caps_word_taken_up_escape", "X{Escape}", "NGƯỜIX", Modes::Both, smart_caps, "", "NGƯỜI"},
     // Previous-word editing.
     {"take_up_word_before_caret", "s", "bán", Modes::Both, nullptr, "", "ban"},

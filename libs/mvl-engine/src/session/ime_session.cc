@@ -517,10 +517,7 @@ void ImeSession::clear_composer() {
 // The word's text for its keys; valid until the next call.
 const std::u32string& ImeSession::compute(bool final) {
   if (raw_ || (edit_word_ && keys_.size() > MAX_TRANSFORMED_KEYS)) return raw_text();
-  if (config_.smart_caps && keys_.size() >= 2 && is_upper_letter(keys_[0]) && is_upper_letter(keys_[1]) &&
-      !smart_caps_exception(keys_[0], keys_[1])) {
-    return raw_text();
-  }
+  if (smart_caps_literal()) return raw_text();
   ensure_composer();
   composer_->result_into(final, result_);
   if (!result_.literal_text.empty()) key_cancelled_ = true;
@@ -529,6 +526,13 @@ const std::u32string& ImeSession::compute(bool final) {
     if (edit_word_) return raw_text();
   }
   return result_.text;
+}
+
+// Smart caps: a word whose first two keys are capitals stays as typed,
+// unless they are a Telex letter pair.
+bool ImeSession::smart_caps_literal() const {
+  return config_.smart_caps && keys_.size() >= 2 && is_upper_letter(keys_[0]) && is_upper_letter(keys_[1]) &&
+         !smart_caps_exception(keys_[0], keys_[1]);
 }
 
 // The word as typed. A word taken up from the field was not typed here: its
@@ -681,7 +685,7 @@ Action ImeSession::finish(const std::u32string& final_text, std::optional<char32
     LastWord& word = last_word_.emplace();
     // A word of the field kept as typed stands for its text, not for the
     // keys it was rebuilt from: reopened, it goes on from that text.
-    word.keys.assign(raw_ && edit_word_ ? display_ : keys_);
+    word.keys.assign(edit_word_ && (raw_ || smart_caps_literal()) ? display_ : keys_);
     word.display.assign(display_);
     word.end_char = *sep;
     word.raw = raw_;
