@@ -193,6 +193,7 @@ class ImeSession {
   const std::u32string& compute(bool final);
   const std::u32string& raw_text();
   bool smart_caps_literal() const;
+  bool smart_caps_literal(std::u32string_view keys) const;
   bool composer_fits() const noexcept;
   void ensure_composer();
   mvl_core::transform::Composer& composer_for(std::u32string_view keys);

@@ -530,9 +530,11 @@ const std::u32string& ImeSession::compute(bool final) {
 
 // Smart caps: a word whose first two keys are capitals stays as typed,
 // unless they are a Telex letter pair.
-bool ImeSession::smart_caps_literal() const {
-  return config_.smart_caps && keys_.size() >= 2 && is_upper_letter(keys_[0]) && is_upper_letter(keys_[1]) &&
-         !smart_caps_exception(keys_[0], keys_[1]);
+bool ImeSession::smart_caps_literal() const { return smart_caps_literal(keys_); }
+
+bool ImeSession::smart_caps_literal(std::u32string_view keys) const {
+  return config_.smart_caps && keys.size() >= 2 && is_upper_letter(keys[0]) && is_upper_letter(keys[1]) &&
+         !smart_caps_exception(keys[0], keys[1]);
 }
 
 // The word as typed. A word taken up from the field was not typed here: its
@@ -783,7 +785,9 @@ Action ImeSession::backspace() {
     new_keys = shorter;
   } else if (std::optional<std::u32string> rebuilt =
                  mvl_core::transform::rebuild(shorter, im(), caches_->options)) {
-    new_keys = std::move(*rebuilt);
+    // Keys that smart caps shows as typed stand for the shorter text only
+    // when they are that text.
+    new_keys = smart_caps_literal(*rebuilt) ? shorter : std::move(*rebuilt);
     raw_ = false;
     key_cancelled_ = false;
   } else {
