@@ -138,6 +138,8 @@ const TypingCase TYPING_CASES[] = {
     {"take_up_made_invalid_two_keys", "xy", "việtxy", Modes::Both, nullptr, "", "việt"},
     {"take_up_made_invalid_doubled_backspace", "xx{Backspace} ", "việtx ", Modes::Both, nullptr, "", "việt"},
     {"take_up_made_invalid_reopened", "x {Backspace}y ", "việtxy ", Modes::Both, nullptr, "", "việt"},
+    {"take_up_reopened_made_invalid", "P {Backspace}b ", "quáPb ", Modes::Both, nullptr, "", "quá"},
+    {"take_up_reopened_made_invalid_enter", "n {Backspace}b{Enter}", "hoànb\n", Modes::Both, nullptr, "", "hoà"},
     {"take_up_made_invalid_enter", "b{Enter}", "cáb\n", Modes::Both, nullptr, "", "cá"},
     {"take_up_made_invalid_in_sentence", "q ", "Tôi là ngườiq ", Modes::Both, nullptr, "", "Tôi là người"},
     {"take_up_made_long", "bcdfghklmnpqrstvbcdfgh ", "ngườibcdfghklmnpqrstvbcdfgh ", Modes::Both, nullptr, "",

@@ -124,6 +124,7 @@ class ImeSession {
     std::u32string display;
     char32_t end_char;
     bool raw;
+    bool from_field;  // taken up from the field: its keys were rebuilt, not typed
   };
 
   // A macro just expanded at a word end, for Backspace to take back: the

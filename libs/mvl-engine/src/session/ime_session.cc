@@ -691,6 +691,7 @@ Action ImeSession::finish(const std::u32string& final_text, std::optional<char32
     word.display.assign(display_);
     word.end_char = *sep;
     word.raw = raw_;
+    word.from_field = edit_word_.has_value();
   } else {
     last_word_.reset();
   }
@@ -742,7 +743,9 @@ Action ImeSession::backspace() {
       keys_.swap(word.keys);
       set_display(word.display);
       raw_ = word.raw;
-      if (output_mode_ == OutputMode::Preedit) {
+      // A word the field held before it was taken up stays a word of the
+      // field: kept as typed, it keeps its text rather than its rebuilt keys.
+      if (output_mode_ == OutputMode::Preedit || word.from_field) {
         edit_word_ = EditWord{display_, keys_.size()};
       } else {
         edit_word_.reset();
