@@ -226,6 +226,8 @@ const TypingCase TYPING_CASES[] = {
     {"unknown_key_ends_word", "vieej{F5}", "việ"},
     {"escape_raw_keys", "vieejt{Escape}", "vieejt"},
     {"escape_then_type", "vieejt{Escape} a", "vieejt a"},
+    {"escape_word_reopened", "vieejt {Backspace}{Escape}", "vieejt"},
+    {"escape_word_reopened_after_backspace", "vieejt {Backspace}{Backspace}{Escape}", "vieej"},
     {"escape_word_taken_up", "s{Escape}", "tôis", Modes::Both, nullptr, "", "tôi"},
     {"escape_word_taken_up_in_sentence", "sj{Escape} ", "Chúng tôisj ", Modes::Both, nullptr, "", "Chúng tôi"},
     {"enter_commits", "vieejt{Enter}", "việt\n"},

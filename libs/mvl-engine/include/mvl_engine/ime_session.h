@@ -139,6 +139,7 @@ class ImeSession {
   struct EditWord {
     std::u32string text;
     std::size_t keys = 0;
+    bool from_field = false;  // taken up from the field: its keys were rebuilt, not typed
   };
 
   // Letters and digits typed in off mode since the last other key, for a

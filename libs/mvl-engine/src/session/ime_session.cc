@@ -489,7 +489,7 @@ bool ImeSession::adopt_previous_word() {
   }
   keys_ = std::move(*keys);
   set_display(composed);
-  edit_word_ = EditWord{std::move(composed), keys_.size()};
+  edit_word_ = EditWord{std::move(composed), keys_.size(), true};
   raw_ = false;
   return true;
 }
@@ -691,7 +691,7 @@ Action ImeSession::finish(const std::u32string& final_text, std::optional<char32
     word.display.assign(display_);
     word.end_char = *sep;
     word.raw = raw_;
-    word.from_field = edit_word_.has_value();
+    word.from_field = edit_word_ && edit_word_->from_field;
   } else {
     last_word_.reset();
   }
@@ -746,7 +746,7 @@ Action ImeSession::backspace() {
       // A word the field held before it was taken up stays a word of the
       // field: kept as typed, it keeps its text rather than its rebuilt keys.
       if (output_mode_ == OutputMode::Preedit || word.from_field) {
-        edit_word_ = EditWord{display_, keys_.size()};
+        edit_word_ = EditWord{display_, keys_.size(), word.from_field};
       } else {
         edit_word_.reset();
       }
@@ -763,6 +763,7 @@ Action ImeSession::backspace() {
     return a;
   }
   bool had_edit = edit_word_.has_value();
+  const bool from_field = had_edit && edit_word_->from_field;
   std::u32string without_last = keys_.substr(0, keys_.size() - 1);
   std::u32string new_keys;
   if (raw_ && keys_.size() >= 2 && same_key(keys_.back(), keys_[keys_.size() - 2])) {
@@ -801,7 +802,7 @@ Action ImeSession::backspace() {
   // A word of the field is what is left of it while its text is computed, so
   // that a word kept as typed (raw, or by smart caps) stays the field's text.
   if (had_edit) {
-    edit_word_ = EditWord{std::move(shorter), keys_.size()};
+    edit_word_ = EditWord{std::move(shorter), keys_.size(), from_field};
   } else {
     edit_word_.reset();
   }
@@ -809,8 +810,9 @@ Action ImeSession::backspace() {
 }
 
 Action ImeSession::show_after_backspace(bool had_edit_word) {
+  const bool from_field = had_edit_word && edit_word_ && edit_word_->from_field;
   const std::u32string& text = compute(false);
-  if (had_edit_word) edit_word_ = EditWord{text, keys_.size()};
+  if (had_edit_word) edit_word_ = EditWord{text, keys_.size(), from_field};
   return show(text, std::nullopt);
 }
 
@@ -868,7 +870,11 @@ Action ImeSession::end_word_for_boundary() {
 
 Action ImeSession::escape() {
   if (keys_.empty()) return Action::pass_through();
-  return finish(raw_text(), std::nullopt, false);
+  // The keys of a word taken up from the field were rebuilt, not typed: the
+  // word keeps its text and only the keys typed since come back as typed.
+  if (edit_word_ && edit_word_->from_field) return finish(raw_text(), std::nullopt, false);
+  computed_.assign(keys_);
+  return finish(computed_, std::nullopt, false);
 }
 
 Action ImeSession::off_mode_key(const KeyEvent& event) {
