@@ -76,6 +76,11 @@ const TypingCase TYPING_CASES[] = {
      [](Config& c) {
        c.macros = {{"đc", "được chưa"}};
      }},
+    {"macro_undo_word_taken_up", "c {Backspace}", "đc ", Modes::ReplaceOnly,
+     [](Config& c) {
+       c.macros = {{"đc", "được chưa"}};
+     },
+     "", "đ"},
     {"macro_by_keys", "ddc ", "được chưa ", Modes::Both,
      [](Config& c) {
        c.macros = {{"ddc", "được chưa"}};

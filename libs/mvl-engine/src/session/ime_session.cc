@@ -616,7 +616,12 @@ Action ImeSession::word_end(std::optional<char32_t> sep) {
     std::optional<std::u32string> expansion = macro_of(display_);
     if (!expansion) expansion = macro_of(keys_);
     if (expansion) {
-      if (sep && config_.macro_undo) { last_macro_ = MacroUndo{out(*expansion) + *sep, keys_ + *sep}; }
+      if (sep && config_.macro_undo) {
+        // Backspace puts back what was typed; a word taken up from the field
+        // was not typed as its rebuilt keys.
+        std::u32string typed = edit_word_ && edit_word_->from_field ? raw_text() : keys_;
+        last_macro_ = MacroUndo{out(*expansion) + *sep, typed + *sep};
+      }
       computed_ = std::move(*expansion);
       final_text = &computed_;
     }
