@@ -76,6 +76,11 @@ const TypingCase TYPING_CASES[] = {
      [](Config& c) {
        c.macros = {{"đc", "được chưa"}};
      }},
+    {"macro_undo_word_taken_up", "c {Backspace}", "đc ", Modes::ReplaceOnly,
+     [](Config& c) {
+       c.macros = {{"đc", "được chưa"}};
+     },
+     "", "đ"},
     {"macro_by_keys", "ddc ", "được chưa ", Modes::Both,
      [](Config& c) {
        c.macros = {{"ddc", "được chưa"}};
@@ -114,6 +119,15 @@ const TypingCase TYPING_CASES[] = {
     {"no_smart_caps_transforms", "USA", "ÚA"},
     {"smart_caps_telex_pair", "DDA", "ĐA", Modes::Both, smart_caps},
     {"smart_caps_one_capital", "Vieejt", "Việt", Modes::Both, smart_caps},
+    {"smart_caps_backspace", "VIEET{Backspace} ", "VIEE ", Modes::Both, smart_caps},
+    {"smart_caps_backspace_tone_key", "VIEETJ{Backspace}{Backspace} ", "VIEE ", Modes::Both, smart_caps},
+    {"smart_caps_backspace_pair", "DDOONGF{Backspace}{Backspace} ", "ĐỒ ", Modes::Both, smart_caps},
+    {"smart_caps_word_taken_up", "S ", "VIỆTS ", Modes::Both, smart_caps, "", "VIỆT"},
+    {"smart_caps_word_taken_up_backspace", "S{Backspace} ", "VIỆT ", Modes::Both, smart_caps, "", "VIỆT"},
+    {"smart_caps_word_taken_up_reopened", "S {Backspace}X ", "VIỆTSX ", Modes::Both, smart_caps, "", "VIỆT"},
+    {"smart_caps_word_taken_up_reopened_backspace", "S {Backspace}{Backspace}X ", "VIỆTX ", Modes::Both, smart_caps,
+     "", "VIỆT"},
+    {"smart_caps_word_taken_up_escape", "X{Escape}", "NGƯỜIX", Modes::Both, smart_caps, "", "NGƯỜI"},
     // Previous-word editing.
     {"take_up_word_before_caret", "s", "bán", Modes::Both, nullptr, "", "ban"},
     {"take_up_after_space_no", "s", "ban s", Modes::Both, nullptr, "", "ban "},
@@ -123,6 +137,20 @@ const TypingCase TYPING_CASES[] = {
      [](Config& c) { c.app_profiles["term"].edit_previous_word = false; }, "term", "ban"},
     {"take_up_nfd_composed_no", "s", "bàns", Modes::Both, nfd, "", "bàn"},
     {"take_up_nfd_decomposed", "s", "ba\u0301n", Modes::Both, nfd, "", "ba\u0300n"},
+    // A taken-up word that a key makes invalid keeps its text; the raw keys
+    // that stand for it were never typed.
+    {"take_up_made_invalid_kept", "x ", "việtx ", Modes::Both, nullptr, "", "việt"},
+    {"take_up_made_invalid_two_keys", "xy", "việtxy", Modes::Both, nullptr, "", "việt"},
+    {"take_up_made_invalid_doubled_backspace", "xx{Backspace} ", "việtx ", Modes::Both, nullptr, "", "việt"},
+    {"take_up_made_invalid_reopened", "x {Backspace}y ", "việtxy ", Modes::Both, nullptr, "", "việt"},
+    {"take_up_reopened_made_invalid", "P {Backspace}b ", "quáPb ", Modes::Both, nullptr, "", "quá"},
+    {"take_up_reopened_made_invalid_enter", "n {Backspace}b{Enter}", "hoànb\n", Modes::Both, nullptr, "", "hoà"},
+    {"take_up_made_invalid_enter", "b{Enter}", "cáb\n", Modes::Both, nullptr, "", "cá"},
+    {"take_up_made_invalid_in_sentence", "q ", "Tôi là ngườiq ", Modes::Both, nullptr, "", "Tôi là người"},
+    {"take_up_made_long", "bcdfghklmnpqrstvbcdfgh ", "ngườibcdfghklmnpqrstvbcdfgh ", Modes::Both, nullptr, "",
+     "người"},
+    {"take_up_long_doubled_backspace", "bbbbbbbbbbbbbbbbbbbbbb{Backspace} ", "ngườibbbbbbbbbbbbbbbbbbbbb ",
+     Modes::Both, nullptr, "", "người"},
     {"restore_after_space", "ban {Backspace}s", "bán"},
     {"restore_after_comma", "ban,{Backspace}s", "bán"},
     {"restore_after_deleted_word", "ban x{Backspace}{Backspace}s", "bán"},
@@ -203,6 +231,10 @@ const TypingCase TYPING_CASES[] = {
     {"unknown_key_ends_word", "vieej{F5}", "việ"},
     {"escape_raw_keys", "vieejt{Escape}", "vieejt"},
     {"escape_then_type", "vieejt{Escape} a", "vieejt a"},
+    {"escape_word_reopened", "vieejt {Backspace}{Escape}", "vieejt"},
+    {"escape_word_reopened_after_backspace", "vieejt {Backspace}{Backspace}{Escape}", "vieej"},
+    {"escape_word_taken_up", "s{Escape}", "tôis", Modes::Both, nullptr, "", "tôi"},
+    {"escape_word_taken_up_in_sentence", "sj{Escape} ", "Chúng tôisj ", Modes::Both, nullptr, "", "Chúng tôi"},
     {"enter_commits", "vieejt{Enter}", "việt\n"},
     {"tab_passes", "a{Tab}", "a"},
     // Word characters and separators.

@@ -124,6 +124,7 @@ class ImeSession {
     std::u32string display;
     char32_t end_char;
     bool raw;
+    bool from_field;  // taken up from the field: its keys were rebuilt, not typed
   };
 
   // A macro just expanded at a word end, for Backspace to take back: the
@@ -138,6 +139,7 @@ class ImeSession {
   struct EditWord {
     std::u32string text;
     std::size_t keys = 0;
+    bool from_field = false;  // taken up from the field: its keys were rebuilt, not typed
   };
 
   // Letters and digits typed in off mode since the last other key, for a
@@ -191,6 +193,9 @@ class ImeSession {
   Action letter(char32_t c);
   bool adopt_previous_word();
   const std::u32string& compute(bool final);
+  const std::u32string& raw_text();
+  bool smart_caps_literal() const;
+  bool smart_caps_literal(std::u32string_view keys) const;
   bool composer_fits() const noexcept;
   void ensure_composer();
   mvl_core::transform::Composer& composer_for(std::u32string_view keys);

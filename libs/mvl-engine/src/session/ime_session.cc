@@ -302,10 +302,8 @@ std::optional<Action> ImeSession::shorten_long_word() {
   shown_.resize(shown_.size() - removed->size());
   if (!shown_utf8_stale_) shown_utf8_.resize(shown_utf8_.size() - utf8(*removed).size());
   clear_composer();
-  // A word of the field stays one. Its text is only read when the composer
-  // restores raw keys, which no word this long reaches; backspace() sets it
-  // anew on the way back below the limit.
-  if (edit_word_) edit_word_->keys = keys_.size();
+  // A word of the field stays one, its text followed by the keys typed since
+  // (raw_text()); backspace() sets it anew on the way back below the limit.
   return show_change(removed->size(), 0, std::nullopt);
 }
 
@@ -491,7 +489,7 @@ bool ImeSession::adopt_previous_word() {
   }
   keys_ = std::move(*keys);
   set_display(composed);
-  edit_word_ = EditWord{std::move(composed), keys_.size()};
+  edit_word_ = EditWord{std::move(composed), keys_.size(), true};
   raw_ = false;
   return true;
 }
@@ -518,23 +516,35 @@ void ImeSession::clear_composer() {
 
 // The word's text for its keys; valid until the next call.
 const std::u32string& ImeSession::compute(bool final) {
-  if (raw_) return computed_.assign(keys_);
-  if (config_.smart_caps && keys_.size() >= 2 && is_upper_letter(keys_[0]) && is_upper_letter(keys_[1]) &&
-      !smart_caps_exception(keys_[0], keys_[1])) {
-    return computed_.assign(keys_);
-  }
+  if (raw_ || (edit_word_ && keys_.size() > MAX_TRANSFORMED_KEYS)) return raw_text();
+  if (smart_caps_literal()) return raw_text();
   ensure_composer();
   composer_->result_into(final, result_);
   if (!result_.literal_text.empty()) key_cancelled_ = true;
   if (result_.restored_raw) {
     raw_ = true;
-    if (edit_word_) {
-      std::size_t from = std::min(edit_word_->keys, keys_.size());
-      computed_.assign(edit_word_->text);
-      return computed_.append(keys_, from);
-    }
+    if (edit_word_) return raw_text();
   }
   return result_.text;
+}
+
+// Smart caps: a word whose first two keys are capitals stays as typed,
+// unless they are a Telex letter pair.
+bool ImeSession::smart_caps_literal() const { return smart_caps_literal(keys_); }
+
+bool ImeSession::smart_caps_literal(std::u32string_view keys) const {
+  return config_.smart_caps && keys.size() >= 2 && is_upper_letter(keys[0]) && is_upper_letter(keys[1]) &&
+         !smart_caps_exception(keys[0], keys[1]);
+}
+
+// The word as typed. A word taken up from the field was not typed here: its
+// text stays as the field shows it, and only the keys typed since follow it
+// as typed (its rebuilt keys would replace the user's word by its spelling).
+const std::u32string& ImeSession::raw_text() {
+  if (!edit_word_) return computed_.assign(keys_);
+  std::size_t from = std::min(edit_word_->keys, keys_.size());
+  computed_.assign(edit_word_->text);
+  return computed_.append(keys_, from);
 }
 
 // ---------------------------------------------------------------- word end
@@ -606,7 +616,12 @@ Action ImeSession::word_end(std::optional<char32_t> sep) {
     std::optional<std::u32string> expansion = macro_of(display_);
     if (!expansion) expansion = macro_of(keys_);
     if (expansion) {
-      if (sep && config_.macro_undo) { last_macro_ = MacroUndo{out(*expansion) + *sep, keys_ + *sep}; }
+      if (sep && config_.macro_undo) {
+        // Backspace puts back what was typed; a word taken up from the field
+        // was not typed as its rebuilt keys.
+        std::u32string typed = edit_word_ && edit_word_->from_field ? raw_text() : keys_;
+        last_macro_ = MacroUndo{out(*expansion) + *sep, typed + *sep};
+      }
       computed_ = std::move(*expansion);
       final_text = &computed_;
     }
@@ -675,10 +690,13 @@ Action ImeSession::finish(const std::u32string& final_text, std::optional<char32
   out_into(final_text, new_shown);
   if (sep && final_text == display_) {
     LastWord& word = last_word_.emplace();
-    word.keys.assign(keys_);
+    // A word of the field kept as typed stands for its text, not for the
+    // keys it was rebuilt from: reopened, it goes on from that text.
+    word.keys.assign(edit_word_ && (raw_ || smart_caps_literal()) ? display_ : keys_);
     word.display.assign(display_);
     word.end_char = *sep;
     word.raw = raw_;
+    word.from_field = edit_word_ && edit_word_->from_field;
   } else {
     last_word_.reset();
   }
@@ -730,8 +748,10 @@ Action ImeSession::backspace() {
       keys_.swap(word.keys);
       set_display(word.display);
       raw_ = word.raw;
-      if (output_mode_ == OutputMode::Preedit) {
-        edit_word_ = EditWord{display_, keys_.size()};
+      // A word the field held before it was taken up stays a word of the
+      // field: kept as typed, it keeps its text rather than its rebuilt keys.
+      if (output_mode_ == OutputMode::Preedit || word.from_field) {
+        edit_word_ = EditWord{display_, keys_.size(), word.from_field};
       } else {
         edit_word_.reset();
       }
@@ -748,6 +768,7 @@ Action ImeSession::backspace() {
     return a;
   }
   bool had_edit = edit_word_.has_value();
+  const bool from_field = had_edit && edit_word_->from_field;
   std::u32string without_last = keys_.substr(0, keys_.size() - 1);
   std::u32string new_keys;
   if (raw_ && keys_.size() >= 2 && same_key(keys_.back(), keys_[keys_.size() - 2])) {
@@ -773,21 +794,30 @@ Action ImeSession::backspace() {
     new_keys = shorter;
   } else if (std::optional<std::u32string> rebuilt =
                  mvl_core::transform::rebuild(shorter, im(), caches_->options)) {
-    new_keys = std::move(*rebuilt);
+    // Keys that smart caps shows as typed stand for the shorter text only
+    // when they are that text.
+    new_keys = smart_caps_literal(*rebuilt) ? shorter : std::move(*rebuilt);
     raw_ = false;
     key_cancelled_ = false;
   } else {
     new_keys = shorter;
     raw_ = true;
   }
-  edit_word_.reset();
   keys_ = std::move(new_keys);
+  // A word of the field is what is left of it while its text is computed, so
+  // that a word kept as typed (raw, or by smart caps) stays the field's text.
+  if (had_edit) {
+    edit_word_ = EditWord{std::move(shorter), keys_.size(), from_field};
+  } else {
+    edit_word_.reset();
+  }
   return show_after_backspace(had_edit);
 }
 
 Action ImeSession::show_after_backspace(bool had_edit_word) {
+  const bool from_field = had_edit_word && edit_word_ && edit_word_->from_field;
   const std::u32string& text = compute(false);
-  if (had_edit_word) edit_word_ = EditWord{text, keys_.size()};
+  if (had_edit_word) edit_word_ = EditWord{text, keys_.size(), from_field};
   return show(text, std::nullopt);
 }
 
@@ -845,6 +875,9 @@ Action ImeSession::end_word_for_boundary() {
 
 Action ImeSession::escape() {
   if (keys_.empty()) return Action::pass_through();
+  // The keys of a word taken up from the field were rebuilt, not typed: the
+  // word keeps its text and only the keys typed since come back as typed.
+  if (edit_word_ && edit_word_->from_field) return finish(raw_text(), std::nullopt, false);
   computed_.assign(keys_);
   return finish(computed_, std::nullopt, false);
 }
