@@ -149,6 +149,13 @@ const TypingCase TYPING_CASES[] = {
     {"take_up_made_invalid_in_sentence", "q ", "Tôi là ngườiq ", Modes::Both, nullptr, "", "Tôi là người"},
     {"take_up_made_long", "bcdfghklmnpqrstvbcdfgh ", "ngườibcdfghklmnpqrstvbcdfgh ", Modes::Both, nullptr, "",
      "người"},
+    {"take_up_long_backspaces", "bcdfghklmnpqrstvbcdf{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace} ",
+     "ngườibcdfghklmnpqrs ", Modes::Both, nullptr, "", "người"},
+    {"take_up_long_backspaces_to_the_word",
+     "bcdfghklmnpqrstvbcdf{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}"
+     "{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}"
+     "{Backspace}{Backspace}{Backspace}{Backspace}s ",
+     "ngườis ", Modes::Both, nullptr, "", "người"},
     {"take_up_long_doubled_backspace", "bbbbbbbbbbbbbbbbbbbbbb{Backspace} ", "ngườibbbbbbbbbbbbbbbbbbbbb ",
      Modes::Both, nullptr, "", "người"},
     {"restore_after_space", "ban {Backspace}s", "bán"},

@@ -217,7 +217,8 @@ Action ImeSession::show_change(std::size_t deleted, std::size_t added, std::opti
 // ---------------------------------------------------------------- long words
 //
 // Past MAX_TRANSFORMED_KEYS keys a word is its keys as typed: display_ equals
-// keys_ and the composer has nothing to add. A letter then appends one
+// keys_ (for a word taken up from the field, its text followed by the keys
+// typed since) and the composer has nothing to add. A letter then appends one
 // character and Backspace removes one, so neither needs to look at the rest
 // of the word. The shown text follows by the same character whenever that
 // character's canonical decomposition starts with an ASCII character: nothing
@@ -281,8 +282,13 @@ std::optional<Action> ImeSession::shorten_long_word() {
   if (keys_.size() <= MAX_TRANSFORMED_KEYS + 1) return std::nullopt;
   std::optional<std::u32string> removed = shown_alone(display_.back(), config_.unicode_form);
   if (!removed) return std::nullopt;
+  // A word taken up from the field shows its text where its rebuilt keys
+  // stand, so its display and its keys end alike but differ in length.
+  // Backspace into the keys rebuilt for that text goes the long way.
   const std::size_t n = keys_.size();
-  const bool last_pair_plain = types_itself(display_[n - 2], display_[n - 1], im());
+  const std::size_t d = display_.size();
+  if (d < 2 || (edit_word_ && n <= edit_word_->keys)) return std::nullopt;
+  const bool last_pair_plain = types_itself(display_[d - 2], display_[d - 1], im());
   if (raw_ && same_key(keys_[n - 1], keys_[n - 2])) {
     // A composer for the shorter keys only stores them: nothing restored.
     raw_ = false;
