@@ -173,6 +173,7 @@ class ImeSession {
   void out_into(std::u32string_view text, std::u32string& dest) const;
   void set_display(std::u32string_view text);
   const std::string& shown_utf8() const;
+  std::string take_shown_utf8();
   Action show(std::u32string_view text, std::optional<char32_t> typed);
   Action show_change(std::size_t deleted, std::size_t added, std::optional<char32_t> typed) const;
   Action flush();

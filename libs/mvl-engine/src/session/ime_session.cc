@@ -190,6 +190,12 @@ const std::string& ImeSession::shown_utf8() const {
   return shown_utf8_;
 }
 
+// The shown word in UTF-8, for a word about to end.
+std::string ImeSession::take_shown_utf8() {
+  shown_utf8();
+  return std::move(shown_utf8_);
+}
+
 Action ImeSession::show(std::u32string_view text, std::optional<char32_t> typed) {
   shown_scratch_.swap(shown_);
   const std::u32string& old_shown = shown_scratch_;
@@ -314,8 +320,7 @@ std::optional<Action> ImeSession::shorten_long_word() {
 }
 
 Action ImeSession::flush() {
-  shown_utf8();
-  std::string shown = std::move(shown_utf8_);
+  std::string shown = take_shown_utf8();
   bool had_edit = edit_word_.has_value();
   end_word();
   last_word_.reset();
@@ -522,8 +527,7 @@ void ImeSession::clear_composer() {
 
 // The word's text for its keys; valid until the next call.
 const std::u32string& ImeSession::compute(bool final) {
-  if (raw_ || (edit_word_ && keys_.size() > MAX_TRANSFORMED_KEYS)) return raw_text();
-  if (smart_caps_literal()) return raw_text();
+  if (raw_ || (edit_word_ && keys_.size() > MAX_TRANSFORMED_KEYS) || smart_caps_literal()) return raw_text();
   ensure_composer();
   composer_->result_into(final, result_);
   if (!result_.literal_text.empty()) key_cancelled_ = true;
@@ -869,8 +873,7 @@ Action ImeSession::process_key(const KeyEvent& event) {
 }
 
 Action ImeSession::end_word_for_boundary() {
-  shown_utf8();
-  std::string shown = std::move(shown_utf8_);
+  std::string shown = take_shown_utf8();
   bool had_edit = edit_word_.has_value();
   end_word();
   if (output_mode_ == OutputMode::Preedit && !had_edit && !shown.empty()) {
