@@ -63,6 +63,10 @@ class ConfigDocument {
 
   // Unsaved changes: marked keys, a forced schema version or a pending import.
   bool is_dirty() const;
+  // A number that changes whenever the draft, its marks, the save flags or the
+  // pending import change. No two documents of the process share one, so a
+  // document that replaces another reads as changed too.
+  std::uint64_t revision() const { return revision_; }
 
   // Everything back to the defaults, for a save that replaces the file. Drops a
   // pending import.
@@ -71,7 +75,10 @@ class ConfigDocument {
   std::size_t reset_group(OptionGroup group);
   // Lets the next save copy a file that is not a JSON object aside and write
   // over it.
-  void allow_overwrite_corrupt() { overwrite_corrupt_ = true; }
+  void allow_overwrite_corrupt() {
+    overwrite_corrupt_ = true;
+    touch();
+  }
 
   // Sets the option of the fields table that holds a T, marking it when the
   // value changes. False, and nothing changed, for a field that holds another
@@ -112,6 +119,10 @@ class ConfigDocument {
   nlohmann::json map_for(FieldId id) const;
 
  private:
+  static std::uint64_t next_revision();
+  void touch() { revision_ = next_revision(); }
+
+  std::uint64_t revision_ = next_revision();
   std::optional<nlohmann::json> pending_import_;
   std::string path_;
   mvl_engine::Config base_;
@@ -131,6 +142,7 @@ bool ConfigDocument::set(FieldId id, T value) {
   if (draft_.config.*member != value) {
     draft_.config.*member = std::move(value);
     draft_.mark(id);
+    touch();
   }
   return true;
 }

@@ -1,6 +1,7 @@
 #include "config_document/document.h"
 
 #include <algorithm>
+#include <atomic>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -41,6 +42,11 @@ Config without_profiles(Config config) {
 }
 
 }  // namespace
+
+std::uint64_t ConfigDocument::next_revision() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 ConfigDocument ConfigDocument::defaults(std::string path) {
   ConfigDocument doc;
@@ -96,6 +102,7 @@ void ConfigDocument::reset() {
   // A pending import would otherwise be what the next save writes, while the
   // window shows the defaults.
   pending_import_.reset();
+  touch();
 }
 
 std::size_t ConfigDocument::reset_group(OptionGroup group) {
@@ -110,6 +117,7 @@ std::size_t ConfigDocument::reset_group(OptionGroup group) {
     draft_.mark(field.id);
     count += changed;
   }
+  if (count > 0) touch();
   return count;
 }
 
@@ -121,6 +129,7 @@ bool ConfigDocument::set_choice(FieldId id, std::string_view value) {
   if (mvl_engine::choice_value(field, draft_.config) != value) {
     mvl_engine::set_choice(field, draft_.config, value);
     draft_.mark(id);
+    touch();
   }
   return true;
 }
@@ -136,6 +145,7 @@ void ConfigDocument::set_profile(const std::string& id, AppProfile profile) {
     it->second = std::move(profile);
   }
   draft_.mark(FieldId::AppProfiles);
+  touch();
 }
 
 void ConfigDocument::remove_profile(std::string_view id) {
@@ -143,6 +153,7 @@ void ConfigDocument::remove_profile(std::string_view id) {
   if (it == draft_.profiles.end()) return;
   draft_.profiles.erase(it);
   draft_.mark(FieldId::AppProfiles);
+  touch();
 }
 
 std::optional<AppProfile> ConfigDocument::preset(std::string_view id) const {
@@ -187,6 +198,7 @@ void ConfigDocument::apply_import(ImportPreview preview) {
   pending_import_ = std::move(preview.object);
   force_schema_version_ = true;
   overwrite_corrupt_ = true;
+  touch();
 }
 
 json ConfigDocument::map_for(FieldId id) const {

@@ -289,6 +289,7 @@ Result<std::optional<SaveOutcome>> ConfigDocument::save() {
   replace_all_ = false;
   overwrite_corrupt_ = false;
   pending_import_.reset();
+  touch();
   return std::optional<SaveOutcome>(std::move(written).value());
 }
 

@@ -218,12 +218,60 @@ TEST_F(Operations, SetByField) {
                               : edited.set_choice(c.id, std::get<std::string_view>(c.value));
     EXPECT_EQ(accepted, c.accepted);
     EXPECT_EQ(edited.draft().dirty, c.marked ? std::set<FieldId>{c.id} : std::set<FieldId>{});
+    EXPECT_EQ(edited.revision() != doc.revision(), c.marked);
     if (!c.marked) { EXPECT_EQ(edited.draft().config, before); }
   }
   ASSERT_TRUE(doc.set_choice(FieldId::ToneStyle, "old"));
   EXPECT_EQ(doc.draft().config.tone_style, mvl_engine::ToneStyle::Old);
   ASSERT_TRUE(doc.set_flag(FieldId::MacroUndo, true));
   EXPECT_TRUE(doc.draft().config.macro_undo);
+}
+
+// The window redraws when the revision moves; it must move with every change
+// a control or a dialog makes, and stay put when nothing changed.
+struct RevisionCase {
+  const char* name;
+  std::function<void(ConfigDocument&)> apply;
+  bool changes;
+};
+
+TEST_F(Operations, RevisionFollowsEveryChange) {
+  const RevisionCase cases[] = {
+      {"macros_same", [](ConfigDocument& d) { d.set_macros({{"a", "b"}}); }, false},
+      {"macros_changed", [](ConfigDocument& d) { d.set_macros({}); }, true},
+      {"profile_same", [](ConfigDocument& d) { d.set_profile("kate", {}); }, false},
+      {"profile_changed", [](ConfigDocument& d) { d.set_profile("zed", {}); }, true},
+      {"remove_missing_profile", [](ConfigDocument& d) { d.remove_profile("zed"); }, false},
+      {"remove_profile", [](ConfigDocument& d) { d.remove_profile("kate"); }, true},
+      {"reset_group", [](ConfigDocument& d) { d.reset_group(OptionGroup::Output); }, true},
+      {"reset", [](ConfigDocument& d) { d.reset(); }, true},
+      {"import", [](ConfigDocument& d) { d.apply_import(d.preview_import("{}").value()); }, true},
+      {"overwrite_corrupt", [](ConfigDocument& d) { d.allow_overwrite_corrupt(); }, true},
+      {"preview_only", [](ConfigDocument& d) { (void)d.preview_import("{}"); }, false},
+  };
+  for (const RevisionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigDocument edited = doc;
+    ASSERT_EQ(edited.revision(), doc.revision()) << "a copy is the same document";
+    c.apply(edited);
+    EXPECT_EQ(edited.revision() != doc.revision(), c.changes);
+  }
+
+  // A group reset that finds nothing to change leaves the revision.
+  ConfigDocument edited = doc;
+  edited.reset_group(OptionGroup::Output);
+  const std::uint64_t after_first = edited.revision();
+  edited.reset_group(OptionGroup::Output);
+  EXPECT_EQ(edited.revision(), after_first);
+
+  // A save clears the marks; a document loaded again is another document.
+  edited.set_flag(FieldId::SpellCheck, false);
+  const std::uint64_t edited_revision = edited.revision();
+  ASSERT_TRUE(edited.save().ok());
+  EXPECT_NE(edited.revision(), edited_revision);
+  const std::uint64_t before_reload = doc.revision();
+  reload();
+  EXPECT_NE(doc.revision(), before_reload);
 }
 
 TEST_F(Operations, SetMacros) {
