@@ -6,12 +6,6 @@
 #   imgui        the toolkit (no window, no GPU): the window logic, tests, self-test
 #   imgui-sdl-gl its SDL2 platform and OpenGL 3 renderer backends
 set(IMGUI_DIR ${CMAKE_CURRENT_LIST_DIR}/src)
-if(NOT EXISTS ${IMGUI_DIR}/imgui.h)
-  execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../../scripts/fetch-imgui.sh RESULT_VARIABLE fetched)
-  if(NOT fetched EQUAL 0 OR NOT EXISTS ${IMGUI_DIR}/imgui.h)
-    message(FATAL_ERROR "Dear ImGui source missing: run scripts/fetch-imgui.sh (or scripts/install-deps.sh)")
-  endif()
-endif()
 
 find_package(Freetype REQUIRED)
 find_package(SDL2 REQUIRED)
