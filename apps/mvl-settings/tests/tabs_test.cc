@@ -391,18 +391,20 @@ TEST_F(TabsTest, TrayBoxEndsAndRestartsTheTray) {
   EXPECT_EQ(nlohmann::json::parse(slurp(dir_ / "settings-ui.json"))["close_to_tray"], false);
 }
 
-TEST_F(TabsTest, TrayThatFailedCanBeRetriedFromTheBox) {
+TEST_F(TabsTest, TrayThatFailedIsRetriedByOneTick) {
   FakeTray tray;
   tray.fail = true;
   auto host = open_tab(Tab::Advanced, nullptr, &tray);
-  EXPECT_TRUE(host->app->tray_enabled) << "a failed start keeps the user's choice";
+  EXPECT_FALSE(host->app->tray_enabled) << "a failed start unticks the option";
   EXPECT_EQ(host->app->tray_error, FakeTray::START_ERROR);
+  ASSERT_TRUE(host->app->close_to_tray);
+  ASSERT_TRUE(host->click("Đóng cửa sổ thì ẩn xuống khay thay vì thoát"));
+  EXPECT_TRUE(host->app->close_to_tray) << "greyed out while no tray is wanted";
   tray.fail = false;
   ASSERT_TRUE(host->click("Hiện biểu tượng Marivelle trong khay hệ thống"));
-  EXPECT_EQ(tray.starts, 1) << "unticking starts nothing";
-  ASSERT_TRUE(host->click("Hiện biểu tượng Marivelle trong khay hệ thống"));
   host->frame();
-  EXPECT_EQ(tray.starts, 2);
+  EXPECT_EQ(tray.starts, 2) << "one tick, one new attempt";
+  EXPECT_TRUE(host->app->tray_enabled);
   EXPECT_TRUE(host->app->tray);
   EXPECT_FALSE(host->app->tray_error);
 }

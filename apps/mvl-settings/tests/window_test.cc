@@ -244,7 +244,7 @@ TEST_F(WindowTest, ClicksWaitForATray) {
   EXPECT_TRUE(host->has_command("close")) << "taken in the first frame with a tray";
 }
 
-TEST_F(WindowTest, TrayThatFailsToStartKeepsTheUsersChoice) {
+TEST_F(WindowTest, TrayThatFailsToStartIsShownOff) {
   FakeTray tray;
   tray.fail = true;
   auto host = open(&tray);
@@ -252,18 +252,16 @@ TEST_F(WindowTest, TrayThatFailsToStartKeepsTheUsersChoice) {
   EXPECT_EQ(tray.starts, 1) << "no automatic retry";
   EXPECT_EQ(host->app->tray_error, FakeTray::START_ERROR);
   EXPECT_FALSE(host->app->tray);
-  EXPECT_TRUE(host->app->tray_enabled);
-  ASSERT_TRUE(host->app->toast_state);
-  EXPECT_EQ(host->app->toast_state->first, "Tray chưa bật được: " + std::string(FakeTray::START_ERROR));
+  EXPECT_FALSE(host->app->tray_enabled) << "the option shows what is there: no tray";
+  EXPECT_FALSE(host->app->toast_state) << "the Advanced tab's status line says why";
+  EXPECT_FALSE(fs::exists(dir_ / "settings-ui.json")) << "nothing written at the failure itself";
   ASSERT_TRUE(host->click("📋  Macro"));
-  EXPECT_EQ(nlohmann::json::parse(slurp(dir_ / "settings-ui.json"))["tray"], true)
-      << "the next start tries again";
+  EXPECT_EQ(nlohmann::json::parse(slurp(dir_ / "settings-ui.json"))["tray"], false)
+      << "the next write records the tray as off";
   host->frame(closing());
   EXPECT_TRUE(host->commands.empty()) << "no tray to hide into: the window closes";
 
-  // Unticking and ticking the option tries once more.
-  host->app->tray_enabled = false;
-  host->frame();
+  // One tick of the option tries once more.
   host->app->tray_enabled = true;
   host->app->tray_tried = false;
   tray.fail = false;
@@ -286,10 +284,9 @@ TEST_F(WindowTest, TrayThatEndsByItselfIsDroppedLikeAFailedStart) {
   EXPECT_EQ(tray.alive, 0) << "the handle is dropped";
   EXPECT_FALSE(host->app->tray);
   EXPECT_EQ(host->app->tray_error, error);
-  EXPECT_TRUE(host->app->tray_enabled);
+  EXPECT_FALSE(host->app->tray_enabled);
   EXPECT_TRUE(host->has_command("show")) << "hidden into a tray that is gone";
-  ASSERT_TRUE(host->app->toast_state);
-  EXPECT_EQ(host->app->toast_state->first, "Tray chưa bật được: " + error);
+  EXPECT_FALSE(host->app->toast_state);
   host->frame();
   EXPECT_EQ(tray.starts, 1) << "no automatic retry";
   host->frame(closing());

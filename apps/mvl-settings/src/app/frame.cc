@@ -88,14 +88,14 @@ void SettingsApp::start_tray() {
   }
 }
 
-// A tray that did not start, or that ended by itself. The user's choice stays
-// as it is: a desktop without a tray today may have one tomorrow, and the
-// preferences must not silently turn it off. Untick and tick the option to
-// try again in this session.
+// A tray that did not start, or that ended by itself: the option shows off and
+// the Advanced tab says why. Nothing retries by itself; ticking the option
+// again does, and the preferences record the tray as off when they are next
+// written.
 void SettingsApp::tray_failed(std::string error) {
   tray_error = std::move(error);
+  tray_enabled = false;
   tray.reset();
-  toast("Tray chưa bật được: " + *tray_error);
 }
 
 void SettingsApp::take_tray_actions() {
