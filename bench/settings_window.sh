@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Start-up and idle cost of the settings window under a virtual X server:
-# the time from process start to the first presented frame (target < 300 ms)
-# and the CPU time of an idle window over 5 seconds (target < 2% of one core).
+# Start-up, idle and click cost of the settings window under a virtual X
+# server with software OpenGL:
+# - the time from process start to the first presented frame (target < 300 ms);
+# - the CPU time of an idle window over 5 seconds (target < 2% of one core);
+# - under a window manager (openbox), clicks sent with xdotool on a check box
+#   and on a combo box: the time from the button's release to the presented
+#   frame that shows the effect and asks for no other (the window's own
+#   MVL_SETTINGS_TIMING report; target one frame, <= 50 ms), and, seen from
+#   outside with xprop, the time from sending the click to the window title's
+#   unsaved mark.
 #   bench/settings_window.sh [path/to/marivelle-settings] [runs]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,8 +49,63 @@ measure() {
   printf 'load average: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
+summary() {
+  sort -n | awk '{a[NR] = $1} END { if (NR) printf "median %.1f ms, max %.1f ms over %d clicks\n", a[int((NR + 1) / 2)], a[NR], NR }'
+}
+
+clicks() {
+  command -v openbox > /dev/null && command -v xdotool > /dev/null || {
+    echo "clicks: openbox and xdotool are needed"
+    return
+  }
+  openbox --sm-disable > /dev/null 2>&1 &
+  local wm=$!
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q window && break; sleep 0.05; done
+  export APPDATA=$work MVL_SETTINGS_TIMING=1
+  printf '{}\n' > "$work/clicks.json"
+  "$bin" --config "$work/clicks.json" --no-tray --tab typing 2> "$work/clicks.err" &
+  local pid=$! window=
+  for _ in $(seq 100); do window=$(xdotool search --class marivelle-settings 2> /dev/null | head -n 1) && [[ -n $window ]] && break; sleep 0.05; done
+  sleep 1
+  # The title's unsaved mark, seen from outside: xprop reports each change.
+  xprop -spy -id "$window" _NET_WM_NAME | while read -r line; do echo "$(date +%s%N) $line"; done > "$work/title.log" &
+  local spy=$!
+  sleep 0.3
+  # "Kiểm tra chính tả", the first check box of the Typing tab, ticked and unticked.
+  xdotool mousemove --window "$window" 215 295
+  sleep 0.3
+  local sent
+  sent=$(date +%s%N)
+  xdotool click 1
+  sleep 0.4
+  for _ in $(seq 5); do xdotool click 1; sleep 0.4; done
+  awk -v t="$sent" '/Settings \*/ { printf "title marked %.1f ms after the click was sent (xdotool included)\n", ($1 - t) / 1e6; exit }' "$work/title.log"
+  grep -c "click shown" "$work/clicks.err" > /dev/null && {
+    printf 'check box: '
+    sed -n 's/^click shown \([0-9.]*\) ms.*/\1/p' "$work/clicks.err" | summary
+    sed -n 's/^click shown .* in \([0-9]*\) frames$/\1/p' "$work/clicks.err" | sort -n | uniq -c |
+      awk '{printf "  %d clicks shown in %d frames\n", $1, $2}'
+  }
+  : > "$work/clicks.err"
+  # "Kiểu gõ", the input method's combo box, opened and closed again.
+  xdotool mousemove --window "$window" 424 187
+  sleep 0.3
+  for _ in $(seq 6); do xdotool click 1; sleep 0.4; done
+  printf 'combo box: '
+  sed -n 's/^click shown \([0-9.]*\) ms.*/\1/p' "$work/clicks.err" | summary
+  sed -n 's/^click shown .* in \([0-9]*\) frames$/\1/p' "$work/clicks.err" | sort -n | uniq -c |
+    awk '{printf "  %d clicks shown in %d frames\n", $1, $2}'
+  kill "$spy" 2> /dev/null
+  pkill -f "xprop -spy -id $window" 2> /dev/null || true
+  kill -TERM "$pid"
+  wait "$pid" || true
+  kill "$wm" 2> /dev/null
+  wait "$wm" 2> /dev/null || true
+}
+
 if [[ -n ${DISPLAY:-} && ${MVL_BENCH_INNER:-} == 1 ]]; then
   measure
+  clicks
 else
   MVL_BENCH_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$bin" "$runs"
 fi

@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-data hunspell-vi scowl b3sum
   clang libclang-rt-14-dev
-  tmux xvfb xauth dbus valgrind
+  tmux xvfb xauth dbus valgrind openbox xdotool x11-utils
   libsdl2-dev libfreetype-dev libpng-dev libgl-dev libgl1-mesa-dri libegl1
   fonts-dejavu-core fonts-noto-color-emoji dpkg-dev
   libsdbus-c++-dev dbus-daemon dbus-bin libglib2.0-bin systemd

@@ -2,9 +2,11 @@
 // closing, the title mark, saving through the merge, outside changes, toasts,
 // screenshots, tray actions and the hook state.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,6 +123,50 @@ TEST_F(WindowTest, CloseWithUnsavedChangesAsksAndCancelKeepsEverything) {
   EXPECT_TRUE(host->app->doc.is_dirty());
   EXPECT_FALSE(fs::exists(dir_ / "settings-ui.json"));
 }
+
+// A logout, kill or Ctrl+C ends the window whatever it holds: no question, no
+// write, the tray dropped at once.
+struct SignalCase {
+  const char* name;
+  bool dirty;
+  bool tray;
+  std::optional<Confirm> open;
+};
+
+const SignalCase SIGNAL_CASES[] = {
+    {"unsaved_edits", true, false, std::nullopt},
+    {"tray_to_hide_into", false, true, std::nullopt},
+    {"unsaved_edits_tray_and_dialog", true, true, Confirm::of(Confirm::Kind::Reload)},
+};
+
+class SignalTest : public WindowTest, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalTest, EndsAtOnceWithoutQuestionOrWrite) {
+  const SignalCase& c = GetParam();
+  spit(config(), R"({"spell_check":true})");
+  FakeTray tray;
+  auto host = open(c.tray ? &tray : nullptr);
+  ASSERT_EQ(host->app->tray != nullptr, c.tray);
+  host->app->close_to_tray = true;
+  if (c.dirty) edit_spell_check(*host->app);
+  host->app->confirm = c.open;
+  host->frame();
+
+  FrameInput signal;
+  signal.terminate = true;
+  host->frame(signal);
+  EXPECT_EQ(host->commands, std::vector<std::string>{"close"});
+  EXPECT_FALSE(host->app->confirm);
+  EXPECT_TRUE(host->app->quitting);
+  EXPECT_EQ(tray.alive, 0) << "the tray leaves the bus now";
+  EXPECT_EQ(slurp(config()), R"({"spell_check":true})");
+  EXPECT_FALSE(fs::exists(dir_ / "settings-ui.json"));
+  host->frame(closing());
+  EXPECT_TRUE(host->commands.empty()) << "the close passes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SignalTest, testing::ValuesIn(SIGNAL_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, ConfirmedCloseWritesPreferencesAndClosesForGood) {
   auto host = open();
@@ -516,6 +562,68 @@ TEST_F(WindowTest, OutsideChangesAreNoticedByFingerprintOnceASecond) {
   EXPECT_TRUE(host->app->doc.draft().config.w_as_u);
   EXPECT_EQ(host->app->toast_state->first, "Đã tải lại cấu hình");
 }
+
+// A click shows its effect without waiting for more input or for the next
+// poll: the frames after it follow at once until the toolkit has settled
+// (popups measured, the edit reflected in the title), and then the window idles.
+bool asks_at_once(const WindowHost& host) {
+  return std::count(host.repaints.begin(), host.repaints.end(), 0ms) > 0;
+}
+
+// Whether the last frame drew the widget in a window that showed.
+bool shown(const WindowHost& host, std::string_view label) {
+  const ProbedItem* it = host.item(label);
+  if (!it) return false;
+  const ImGuiWindow* window = ImGui::FindWindowByID(it->window);
+  return window && !window->Hidden;
+}
+
+struct SettleCase {
+  const char* name;
+  Tab tab;
+  const char* click;
+  // The effect, as the settled window shows it; `commands` holds the frame
+  // commands sent after the click.
+  bool (*done)(const WindowHost& host, const std::vector<std::string>& commands);
+};
+
+const SettleCase SETTLE_CASES[] = {
+    {"check_box_marks_the_title", Tab::Typing, "Viết hoa đầu câu",
+     [](const WindowHost&, const std::vector<std::string>& commands) {
+       return std::count(commands.begin(), commands.end(), "title Marivelle Settings *") == 1;
+     }},
+    {"combo_box_opens", Tab::Typing, "input-method",
+     [](const WindowHost& host, const std::vector<std::string>&) { return shown(host, "VNI"); }},
+    {"dialog_opens", Tab::Advanced, "Khôi phục mặc định",
+     [](const WindowHost& host, const std::vector<std::string>&) { return shown(host, "Khôi phục"); }},
+};
+
+class SettleTest : public WindowTest, public testing::WithParamInterface<SettleCase> {};
+
+TEST_P(SettleTest, ClickShowsItsEffectThenTheWindowIdles) {
+  const SettleCase& c = GetParam();
+  auto host = open();
+  host->app->tab = c.tab;
+  for (int i = 0; i < 3; ++i) host->frame();
+  ASSERT_FALSE(asks_at_once(*host)) << "settled before the click";
+
+  ASSERT_TRUE(host->click(c.click));
+  EXPECT_TRUE(asks_at_once(*host)) << "the click's frame asks for the next at once";
+  std::vector<std::string> commands = host->commands;
+  int frames = 0;
+  while (asks_at_once(*host) && frames < 10) {
+    host->frame();
+    commands.insert(commands.end(), host->commands.begin(), host->commands.end());
+    ++frames;
+  }
+  EXPECT_LE(frames, 2) << "settled within two frames of the click";
+  EXPECT_TRUE(c.done(*host, commands));
+  host->frame();
+  EXPECT_FALSE(asks_at_once(*host)) << "idle stays idle";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, SettleTest, testing::ValuesIn(SETTLE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, ReloadWithUnsavedChangesAsksFirst) {
   auto host = open();

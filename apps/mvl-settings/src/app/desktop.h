@@ -62,6 +62,9 @@ struct RgbaImage {
 // What the native frame reports for one frame besides the toolkit's own input.
 struct FrameInput {
   bool close_requested = false;
+  // The program was asked to end from outside (SIGTERM, SIGINT, SIGHUP): it
+  // ends now, without a question and without writing anything.
+  bool terminate = false;
   // Presses of the save shortcut (Ctrl+S), already taken out of the toolkit's input.
   int save_shortcuts = 0;
   std::optional<RgbaImage> screenshot;

@@ -16,6 +16,9 @@ constexpr auto HOOK_POLL = 200ms;
 constexpr auto CHANGE_POLL = 1s;
 constexpr auto LIVE_REPAINT = 250ms;
 constexpr auto SCREENSHOT_TIMEOUT = 10s;
+// Frames drawn at once, one after the other, while the toolkit settles; a bound
+// so that nothing can keep an idle window drawing.
+constexpr int MAX_SETTLE_FRAMES = 8;
 // The hook's state file is a few dozen bytes; a larger one is not read.
 constexpr std::uintmax_t HOOK_STATE_MAX_BYTES = 64 * 1024;
 
@@ -36,6 +39,11 @@ std::string_view mode_toast(HookMode mode) {
 }  // namespace
 
 void SettingsApp::render(const FrameInput& input) {
+  if (input.terminate) {
+    end_on_signal();
+    return;
+  }
+  const std::uint64_t revision = doc.revision();
   refresh_issues();
   if (start_minimized) {
     start_minimized = false;
@@ -56,7 +64,17 @@ void SettingsApp::render(const FrameInput& input) {
   draw_toast();
   run_pending();
   advance_screenshots();
-  schedule_repaint();
+  schedule_repaint(revision);
+}
+
+// A logout, kill or Ctrl+C: the window closes at once, with nothing asked and
+// nothing written. The draft and the window's state are dropped as they are,
+// and the tray leaves the bus now rather than with the process.
+void SettingsApp::end_on_signal() {
+  confirm.reset();
+  tray.reset();
+  quitting = true;
+  frame().close();
 }
 
 void SettingsApp::show_window() {
@@ -250,9 +268,19 @@ void SettingsApp::advance_screenshots() {
   }
 }
 
-void SettingsApp::schedule_repaint() {
+void SettingsApp::schedule_repaint(std::uint64_t revision_at_start) {
   if (changed_on_disk || toast_state || tray || hook_seen) frame().request_repaint(LIVE_REPAINT);
   if (screenshots) frame().request_repaint(milliseconds(0));
+  // What input did can show only in the next frame: a popup or dialog is
+  // measured in the frame that opens it, and an edit made by a control comes
+  // after the title, the header and the issue lines above it were drawn.
+  // Until a frame changes none of that, the next one follows at once.
+  const ToolkitMarks marks = toolkit_marks();
+  const bool settled =
+      !marks.window_appearing && marks == settle_marks_ && doc.revision() == revision_at_start;
+  settle_marks_ = marks;
+  settle_frames_ = settled ? 0 : settle_frames_ + 1;
+  if (!settled && settle_frames_ <= MAX_SETTLE_FRAMES) frame().request_repaint(milliseconds(0));
 }
 
 void SettingsApp::draw_toast() {

@@ -1,6 +1,7 @@
 #include "app/gui_context.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app/settings_app.h"
 #include "fonts/fonts.h"
@@ -18,6 +19,24 @@ GuiContext::GuiContext(bool dark) : context_(ImGui::CreateContext()) {
 }
 
 GuiContext::~GuiContext() { ImGui::DestroyContext(context_); }
+
+ToolkitMarks toolkit_marks() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  ToolkitMarks marks;
+  marks.active_item = g.ActiveId;
+  marks.open_popups = g.OpenPopupStack.Size;
+  if (!g.OpenPopupStack.empty()) marks.top_popup = g.OpenPopupStack.back().PopupId;
+  for (const ImGuiWindow* window : g.Windows) {
+    if (!window->Active) continue;
+    // Hidden only while it is measured; windows hidden because they are
+    // scrolled out of sight stay so and are not counted.
+    if (window->Appearing || window->HiddenFramesCannotSkipItems > 0) {
+      marks.window_appearing = true;
+      break;
+    }
+  }
+  return marks;
+}
 
 void headless_frame(SettingsApp& app, const FrameInput& input, float width, float height, float seconds) {
   ImGuiIO& io = ImGui::GetIO();

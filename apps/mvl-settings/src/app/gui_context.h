@@ -2,6 +2,8 @@
 // installed, no settings or log file of the toolkit's own.
 #pragma once
 
+#include <cstdint>
+
 struct ImGuiContext;
 
 namespace marivelle_settings::app {
@@ -21,6 +23,20 @@ class GuiContext {
  private:
   ImGuiContext* context_;
 };
+
+// What the toolkit holds at the end of a frame that the next frame can draw
+// differently without any new input: a window or popup that appeared in this
+// frame is only measured and shows in the next, and an item pressed or
+// released changes what is drawn above it only in the next.
+struct ToolkitMarks {
+  std::uint32_t active_item = 0;
+  std::uint32_t top_popup = 0;
+  int open_popups = 0;
+  bool window_appearing = false;
+  bool operator==(const ToolkitMarks&) const = default;
+};
+// The marks of the current context's frame; call before the frame's end.
+ToolkitMarks toolkit_marks();
 
 // One frame without a window at the given size: the toolkit's frame around
 // `SettingsApp::render`, its draw output thrown away.

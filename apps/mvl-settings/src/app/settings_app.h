@@ -18,6 +18,7 @@
 #include "app/app_editor.h"
 #include "app/desktop.h"
 #include "app/file_question.h"
+#include "app/gui_context.h"
 #include "app/tab.h"
 #include "hook_state/hook_state.h"
 #include "platform/platform.h"
@@ -165,6 +166,7 @@ class SettingsApp {
 
  private:
   // Frame steps, in frame order.
+  void end_on_signal();
   void start_tray();
   void tray_failed(std::string error);
   void take_tray_actions();
@@ -181,7 +183,7 @@ class SettingsApp {
   void draw_toast_window();
   void run_pending();
   void advance_screenshots();
-  void schedule_repaint();
+  void schedule_repaint(std::uint64_t revision_at_start);
 
   void show_window();
   void save();
@@ -222,6 +224,10 @@ class SettingsApp {
 
   // Layout measures of the last frame.
   float top_height_ = 60, bottom_height_ = 28;
+  // The toolkit's marks at the end of the last frame, and how many frames in
+  // a row have been drawn at once for the toolkit to settle.
+  ToolkitMarks settle_marks_;
+  int settle_frames_ = 0;
 };
 
 }  // namespace marivelle_settings::app

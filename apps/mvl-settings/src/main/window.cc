@@ -22,7 +22,9 @@
 #include "app/settings_app.h"
 #include "file_dialog/file_dialog.h"
 #include "main/launch.h"
+#include "main/quit_signals.h"
 #include "main/tray_port.h"
+#include "main/window_visibility.h"
 #include "theme/theme.h"
 #include "tray/icons.h"
 
@@ -49,17 +51,33 @@ bool desktop_prefers_dark() {
   return name.find("dark") != std::string::npos;
 }
 
+class SdlWindow final : public NativeWindow {
+ public:
+  explicit SdlWindow(SDL_Window* window) : window_(window) {}
+  void minimize() override { SDL_MinimizeWindow(window_); }
+  void restore() override { SDL_RestoreWindow(window_); }
+  void show() override { SDL_ShowWindow(window_); }
+  void hide() override { SDL_HideWindow(window_); }
+  void raise() override { SDL_RaiseWindow(window_); }
+  bool minimized_or_hidden() const override {
+    return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+  }
+
+ private:
+  SDL_Window* window_;
+};
+
 class SdlFrame final : public app::Frame {
  public:
-  explicit SdlFrame(SDL_Window* window) : window_(window) {}
+  explicit SdlFrame(SDL_Window* window) : window_(window), native_(window), visibility_(native_) {}
 
   void close() override { close_ = true; }
   void cancel_close() override { cancel_close_ = true; }
-  void set_visible(bool visible) override { visible ? SDL_ShowWindow(window_) : SDL_HideWindow(window_); }
+  void set_visible(bool visible) override { visibility_.set_visible(visible, std::chrono::steady_clock::now()); }
   void set_minimized(bool minimized) override {
-    minimized ? SDL_MinimizeWindow(window_) : SDL_RestoreWindow(window_);
+    visibility_.set_minimized(minimized, std::chrono::steady_clock::now());
   }
-  void focus() override { SDL_RaiseWindow(window_); }
+  void focus() override { visibility_.focus(); }
   void set_title(std::string_view title) override { SDL_SetWindowTitle(window_, std::string(title).c_str()); }
   void request_screenshot() override { screenshot_ = true; }
   void request_repaint(milliseconds after) override {
@@ -72,9 +90,18 @@ class SdlFrame final : public app::Frame {
   bool take_cancel_close() { return std::exchange(cancel_close_, false); }
   bool take_screenshot() { return std::exchange(screenshot_, false); }
   std::optional<TimePoint> take_deadline() { return std::exchange(deadline_, std::nullopt); }
+  // Whether the last frame asked for the next one at once.
+  bool next_frame_now() const { return deadline_ && *deadline_ <= std::chrono::steady_clock::now(); }
+  // After the events of a frame: a show that the window manager lost is made
+  // again; while one is kept the loop looks again soon.
+  void settle_visibility() {
+    if (visibility_.settle(std::chrono::steady_clock::now())) request_repaint(milliseconds(100));
+  }
 
  private:
   SDL_Window* window_;
+  SdlWindow native_;
+  WindowVisibility visibility_;
   bool close_ = false, cancel_close_ = false, screenshot_ = false;
   std::optional<TimePoint> deadline_;
 };
@@ -137,12 +164,20 @@ void wake_window() {
 
 RunResult open_window(const Args& args, const std::string& config_path) {
   std::optional<screenshot::Plan> plan = screenshot_plan(args);
+  // Taken before anything else, so that a signal during the start ends the
+  // window at its first frame. The wake event is registered once SDL runs.
+  QuitSignals signals([] {
+    if (SDL_WasInit(SDL_INIT_EVENTS)) wake_window();
+  });
 
   // The window class on X11 and the application id on Wayland.
   setenv("SDL_VIDEO_X11_WMCLASS", APP_ID, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", APP_ID, 0);
   SDL_SetHint(SDL_HINT_APP_NAME, "Marivelle Settings");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SIGINT and SIGTERM are this program's own (QuitSignals): SDL would make
+  // them a close request, which the window may refuse.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A desktop window or none: never SDL's off-screen or console drivers. X11
   // (XWayland on a Wayland desktop) first; the environment's SDL_VIDEODRIVER wins.
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -197,6 +232,10 @@ RunResult open_window(const Args& args, const std::string& config_path) {
 
     const bool timing = std::getenv("MVL_SETTINGS_TIMING") != nullptr;
     bool first_frame = true;
+    // With MVL_SETTINGS_TIMING: the release of a mouse button, until a frame
+    // that asks for no other at once has been presented.
+    TimePoint released_at{};
+    int frames_since_release = -1;  // -1: no release being watched
     std::optional<app::RgbaImage> shot;
     bool running = true;
     bool frame_due = true;  // the first frame, and one after every batch of input
@@ -221,6 +260,12 @@ RunResult open_window(const Args& args, const std::string& config_path) {
       bool had_input = false;
       auto handle = [&](const SDL_Event& e) {
         had_input = true;
+        if (timing && e.type == SDL_MOUSEBUTTONUP) {
+          // SDL stamps the event with its arrival, in SDL's milliseconds.
+          const auto waited = milliseconds(SDL_GetTicks() - e.button.timestamp);
+          released_at = std::chrono::steady_clock::now() - waited;
+          frames_since_release = 0;
+        }
         if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
                                    e.window.windowID == SDL_GetWindowID(window))) {
           input.close_requested = true;
@@ -236,6 +281,8 @@ RunResult open_window(const Args& args, const std::string& config_path) {
       };
       if (have_event) handle(event);
       while (SDL_PollEvent(&event)) handle(event);
+      frame.settle_visibility();
+      input.terminate = signals.raised();
       input.screenshot = std::move(shot);
       shot.reset();
 
@@ -262,6 +309,15 @@ RunResult open_window(const Args& args, const std::string& config_path) {
                   << static_cast<double>(cpu.tv_sec) * 1000 + cpu.tv_nsec / 1e6 << " ms\n";
       }
       first_frame = false;
+      if (frames_since_release >= 0) {
+        ++frames_since_release;
+        if (!frame.next_frame_now()) {
+          const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - released_at;
+          std::cerr << "click shown " << took.count() << " ms after the button's release, in "
+                    << frames_since_release << " frames\n";
+          frames_since_release = -1;
+        }
+      }
 
       const bool closing = frame.take_close() || (input.close_requested && !frame.take_cancel_close());
       frame.take_cancel_close();

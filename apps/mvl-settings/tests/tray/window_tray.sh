@@ -93,9 +93,31 @@ app_pid=
 ((status == 0)) || fail "the window ended with status $status"
 await test -z "$(item_name)" || fail "the item stayed on the bus: $(item_name)"
 
+# Ctrl+C in the terminal (SIGINT) with the tray running and an edit unsaved
+# ends the window all the same: no dialog, no hiding into the tray, nothing
+# written, and the item leaves the bus.
+printf '{"spell_check": true}\n' > config.json
+cp config.json config.before
+LSAN_OPTIONS=detect_leaks=0 APPDATA=$work/appdata HOME=$work xvfb-run -a -s '-screen 0 1024x768x24' "$bin" --config "$work/config.json" \
+  > app.out 2> app.err &
+app_pid=$!
+await has_item || fail "the second window put no item on the bus"
+second=$(item_name)
+# The signal goes to the window's process, not to xvfb-run around it.
+window_pid=$(pgrep -P "$app_pid" -f "^$bin ")
+[[ -n $window_pid ]] || fail "no window process under xvfb-run"
+kill -INT "$window_pid"
+await gone "$app_pid" || fail "the window kept running after SIGINT"
+wait "$app_pid"
+status=$?
+app_pid=
+((status == 0)) || fail "SIGINT: exit status $status"
+await test -z "$(item_name)" || fail "the item stayed on the bus after SIGINT: $(item_name)"
+cmp -s config.json config.before || fail "SIGINT wrote the configuration"
+
 exec {watcher_in}>&-
 registered=$(cat <&"$watcher_out")
 wait "$watcher_pid"
-[[ $registered == "registered $name" ]] || fail "the watcher saw: $registered"
+[[ $registered == "registered $name"$'\n'"registered $second" ]] || fail "the watcher saw: $registered"
 [[ -s app.out ]] && fail "unexpected output: $(cat app.out)"
 echo "ok: $name"

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The settings window as a user meets it on a desktop: a virtual X server with
+# a window manager (openbox), clicks sent with xdotool, the window's state read
+# with xprop.
+#   xvfb-run -a -s '-screen 0 1280x800x24' window_desktop.sh MARIVELLE_SETTINGS
+set -u
+bin=$(realpath "$1")
+work=$(mktemp -d)
+app_pid=
+wm_pid=
+cleanup() {
+  [[ -n $app_pid ]] && kill -KILL "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+fail() {
+  echo "window_desktop.sh: $*" >&2
+  [[ -s app.err ]] && { echo "--- app.err" >&2; cat app.err >&2; }
+  exit 1
+}
+
+# Waits up to `seconds` (10 by default) for a command to succeed.
+await() {
+  local seconds=10
+  if [[ $1 == --within ]]; then seconds=$2; shift 2; fi
+  local deadline=$(($(date +%s%N) + seconds * 1000000000))
+  while (($(date +%s%N) < deadline)); do
+    "$@" 2>/dev/null && return 0
+    sleep 0.02
+  done
+  return 1
+}
+ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
+openbox --sm-disable > wm.log 2>&1 &
+wm_pid=$!
+await bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
+
+export APPDATA=$work/appdata HOME=$work
+# Under the sanitizers, leaks are not judged in the window process: the OpenGL
+# driver that SDL loads and unloads leaves no readable stacks.
+export LSAN_OPTIONS=detect_leaks=0
+# No tray here: the bus goes nowhere, so a start fails at once.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+mkdir -p "$APPDATA/Marivelle"
+printf '{"spell_check": true}\n' > config.json
+cp config.json config.before
+
+start() {
+  "$bin" --config "$work/config.json" "$@" > app.out 2> app.err &
+  app_pid=$!
+  window=
+  await --within 20 bash -c "xdotool search --class marivelle-settings > window.id" || fail "no window"
+  window=$(head -n 1 window.id)
+}
+title() { xprop -id "$window" _NET_WM_NAME; }
+window_state() { xprop -id "$window" WM_STATE | sed -n 's/.*window state: //p'; }
+normal() { [[ $(window_state) == Normal ]]; }
+viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
+
+# A check box ticked: the title carries the unsaved mark at once, without
+# another input and without waiting for a poll.
+start --tab typing --no-tray
+await normal && await viewable || fail "the window did not come up"
+sleep 0.5
+[[ $(title) == *'"Marivelle Settings"' ]] || fail "unexpected title: $(title)"
+# "Kiểm tra chính tả", the first check box of the Typing tab. xprop reports
+# every change of the title as it happens; the time counts from the start of
+# xdotool, which sends the click.
+xdotool mousemove --window "$window" 215 295
+xprop -spy -id "$window" _NET_WM_NAME | while read -r line; do echo "$(date +%s%N) $line"; done > title.log &
+spy_pid=$!
+sleep 0.3
+clicked=$(date +%s%N)
+xdotool click 1
+await --within 2 grep -q 'Settings \*' title.log || fail "no unsaved mark in the title after the click: $(title)"
+kill "$spy_pid" 2>/dev/null
+pkill -f "xprop -spy -id $window" 2>/dev/null
+took=$(awk -v t="$clicked" '/Settings \*/ { printf "%d", ($1 - t) / 1e6; exit }' title.log)
+((took <= 300)) || fail "the unsaved mark came ${took} ms after the click"
+echo "title marked ${took} ms after xdotool started to click"
+
+# SIGTERM with unsaved edits: the window ends without a question and writes nothing.
+signalled=$(date +%s%N)
+kill -TERM "$app_pid"
+await --within 2 gone "$app_pid" || fail "the window kept running after SIGTERM"
+wait "$app_pid"
+status=$?
+app_pid=
+echo "SIGTERM ended the window in $(ms_since "$signalled") ms"
+((status == 0)) || fail "SIGTERM: exit status $status"
+cmp -s config.json config.before || fail "SIGTERM wrote the configuration: $(cat config.json)"
+[[ -e settings-ui.json ]] && fail "SIGTERM wrote the window preferences"
+
+# SIGHUP (the terminal that started it went away) ends it the same way.
+start --no-tray
+await viewable || fail "the window did not come up"
+kill -HUP "$app_pid"
+await --within 2 gone "$app_pid" || fail "the window kept running after SIGHUP"
+wait "$app_pid"
+status=$?
+app_pid=
+((status == 0)) || fail "SIGHUP: exit status $status"
+
+# A hidden start that finds the show-ui marker comes up shown.
+for run in 1 2 3; do
+  touch "$APPDATA/Marivelle/show-ui"
+  started=$(date +%s%N)
+  start --hidden
+  await --within 2 test ! -e "$APPDATA/Marivelle/show-ui" || fail "run $run: the marker was not taken"
+  await --within 2 normal || fail "run $run: the window stayed '$(window_state)' after a hidden start with the marker"
+  await --within 2 viewable || fail "run $run: the window is not mapped"
+  echo "hidden start with the marker shown after $(ms_since "$started") ms"
+  kill -TERM "$app_pid"
+  wait "$app_pid"
+  app_pid=
+done
+
+# Without the marker a hidden start stays minimised.
+start --hidden
+await --within 2 bash -c "xprop -id $window WM_STATE | grep -q Iconic" ||
+  fail "a hidden start without the marker is '$(window_state)'"
+kill -INT "$app_pid"
+await --within 2 gone "$app_pid" || fail "the window kept running after SIGINT"
+wait "$app_pid"
+status=$?
+app_pid=
+((status == 0)) || fail "SIGINT: exit status $status"
+echo ok
