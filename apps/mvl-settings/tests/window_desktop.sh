@@ -57,6 +57,19 @@ start() {
   await --within 20 bash -c "xdotool search --class marivelle-settings > window.id" || fail "no window"
   window=$(head -n 1 window.id)
 }
+# Sends the signal to the window and waits, two seconds at most, for it to end
+# with status 0.
+end_with() {
+  local signal=$1 sent status
+  sent=$(date +%s%N)
+  kill "-$signal" "$app_pid"
+  await --within 2 gone "$app_pid" || fail "the window kept running after SIG$signal"
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  ((status == 0)) || fail "SIG$signal: exit status $status"
+  echo "SIG$signal ended the window in $(ms_since "$sent") ms"
+}
 title() { xprop -id "$window" _NET_WM_NAME; }
 window_state() { xprop -id "$window" WM_STATE | sed -n 's/.*window state: //p'; }
 normal() { [[ $(window_state) == Normal ]]; }
@@ -85,26 +98,14 @@ took=$(awk -v t="$clicked" '/Settings \*/ { printf "%d", ($1 - t) / 1e6; exit }'
 echo "title marked ${took} ms after xdotool started to click"
 
 # SIGTERM with unsaved edits: the window ends without a question and writes nothing.
-signalled=$(date +%s%N)
-kill -TERM "$app_pid"
-await --within 2 gone "$app_pid" || fail "the window kept running after SIGTERM"
-wait "$app_pid"
-status=$?
-app_pid=
-echo "SIGTERM ended the window in $(ms_since "$signalled") ms"
-((status == 0)) || fail "SIGTERM: exit status $status"
+end_with TERM
 cmp -s config.json config.before || fail "SIGTERM wrote the configuration: $(cat config.json)"
 [[ -e settings-ui.json ]] && fail "SIGTERM wrote the window preferences"
 
 # SIGHUP (the terminal that started it went away) ends it the same way.
 start --no-tray
 await viewable || fail "the window did not come up"
-kill -HUP "$app_pid"
-await --within 2 gone "$app_pid" || fail "the window kept running after SIGHUP"
-wait "$app_pid"
-status=$?
-app_pid=
-((status == 0)) || fail "SIGHUP: exit status $status"
+end_with HUP
 
 # A hidden start that finds the show-ui marker comes up shown.
 for run in 1 2 3; do
@@ -115,19 +116,12 @@ for run in 1 2 3; do
   await --within 2 normal || fail "run $run: the window stayed '$(window_state)' after a hidden start with the marker"
   await --within 2 viewable || fail "run $run: the window is not mapped"
   echo "hidden start with the marker shown after $(ms_since "$started") ms"
-  kill -TERM "$app_pid"
-  wait "$app_pid"
-  app_pid=
+  end_with TERM
 done
 
 # Without the marker a hidden start stays minimised.
 start --hidden
 await --within 2 bash -c "xprop -id $window WM_STATE | grep -q Iconic" ||
   fail "a hidden start without the marker is '$(window_state)'"
-kill -INT "$app_pid"
-await --within 2 gone "$app_pid" || fail "the window kept running after SIGINT"
-wait "$app_pid"
-status=$?
-app_pid=
-((status == 0)) || fail "SIGINT: exit status $status"
+end_with INT
 echo ok

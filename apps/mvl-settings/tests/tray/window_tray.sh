@@ -58,9 +58,12 @@ echo '{}' > config.json
 # Under the sanitizers, leaks are not judged in the window process: the OpenGL
 # driver that SDL loads and unloads leaves no readable stacks. The tray's own
 # code is leak-checked by its bus tests.
-LSAN_OPTIONS=detect_leaks=0 APPDATA=$work/appdata HOME=$work xvfb-run -a -s '-screen 0 1024x768x24' "$bin" --config "$work/config.json" \
-  > app.out 2> app.err &
-app_pid=$!
+start_window() {
+  LSAN_OPTIONS=detect_leaks=0 APPDATA=$work/appdata HOME=$work xvfb-run -a -s '-screen 0 1024x768x24' \
+    "$bin" --config "$work/config.json" > app.out 2> app.err &
+  app_pid=$!
+}
+start_window
 
 await has_item || fail "the window put no item on the bus"
 name=$(item_name)
@@ -84,35 +87,32 @@ click 3
 sleep 0.5
 gone "$app_pid" && fail "the window ended on a click other than Thoát"
 
+# Waits for the window to end after `what`, with status 0, and for its item
+# to leave the bus.
+ended_by() {
+  await gone "$app_pid" || fail "the window kept running after $1"
+  wait "$app_pid"
+  local status=$?
+  app_pid=
+  ((status == 0)) || fail "$1: the window ended with status $status"
+  await test -z "$(item_name)" || fail "$1: the item stayed on the bus: $(item_name)"
+}
+
 # "Thoát" with nothing unsaved ends the window, and the item leaves the bus.
 click 5
-await gone "$app_pid" || fail "the window kept running after Thoát"
-wait "$app_pid"
-status=$?
-app_pid=
-((status == 0)) || fail "the window ended with status $status"
-await test -z "$(item_name)" || fail "the item stayed on the bus: $(item_name)"
+ended_by Thoát
 
-# Ctrl+C in the terminal (SIGINT) with the tray running and an edit unsaved
-# ends the window all the same: no dialog, no hiding into the tray, nothing
-# written, and the item leaves the bus.
-printf '{"spell_check": true}\n' > config.json
+# Ctrl+C in the terminal (SIGINT) while the tray runs, which a close would
+# hide the window into, ends it all the same, and writes nothing.
 cp config.json config.before
-LSAN_OPTIONS=detect_leaks=0 APPDATA=$work/appdata HOME=$work xvfb-run -a -s '-screen 0 1024x768x24' "$bin" --config "$work/config.json" \
-  > app.out 2> app.err &
-app_pid=$!
+start_window
 await has_item || fail "the second window put no item on the bus"
 second=$(item_name)
 # The signal goes to the window's process, not to xvfb-run around it.
 window_pid=$(pgrep -P "$app_pid" -f "^$bin ")
 [[ -n $window_pid ]] || fail "no window process under xvfb-run"
 kill -INT "$window_pid"
-await gone "$app_pid" || fail "the window kept running after SIGINT"
-wait "$app_pid"
-status=$?
-app_pid=
-((status == 0)) || fail "SIGINT: exit status $status"
-await test -z "$(item_name)" || fail "the item stayed on the bus after SIGINT: $(item_name)"
+ended_by SIGINT
 cmp -s config.json config.before || fail "SIGINT wrote the configuration"
 
 exec {watcher_in}>&-
