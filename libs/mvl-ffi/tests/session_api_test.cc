@@ -449,6 +449,18 @@ INSTANTIATE_TEST_SUITE_P(Macros, FormDeletionTest, testing::ValuesIn(form_params
          (std::get<2>(info.param) ? "_reporting" : "");
 });
 
+// A host that keeps the expansion in another but equivalent form gets no
+// undo: the deletion would be counted on text the field does not show.
+TEST(MacroTest, UndoNeedsTheExpansionAsWritten) {
+  Session s = make_session("{\"macros\":{\"tp hcm\":\"\U0002F800\"}}");  // canonically U+4E3D
+  ASSERT_NE(s, nullptr);
+  Utf16Field f;
+  f.type(s.get(), "tp hcm ", true);
+  ASSERT_EQ(f.text, u"\U0002F800 ");
+  mvl_set_surrounding_text(s.get(), "\u4E3D ");
+  EXPECT_TRUE(is_zero(mvl_process_key(s.get(), "Backspace", false, false, false)));
+}
+
 // ---- the guard
 
 TEST(GuardTest, FailureDropsTheWordAndKeepsTheRest) {

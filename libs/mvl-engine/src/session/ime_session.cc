@@ -772,8 +772,10 @@ Action ImeSession::backspace() {
     macro.swap(last_macro_);
     if (macro && config_.macro_undo && output_mode_ == OutputMode::Replace) {
       const auto& [shown, restore] = *macro;
+      // The deletion is counted on the text the expansion wrote, so the field
+      // must show that text as written, not merely an equivalent of it.
       std::optional<std::string> before = ports_.surrounding->before_cursor(shown.size());
-      if (before && unicode::nfc(unicode::decode_utf8(*before)) == unicode::nfc(shown)) {
+      if (before && unicode::decode_utf8(*before) == shown) {
         return Action::replace(static_cast<std::uint32_t>(shown.size()), utf8(restore), false);
       }
     }
