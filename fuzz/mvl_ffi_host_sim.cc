@@ -1,9 +1,10 @@
 // Front ends on simulated hosts (libs/mvl-ffi/tests/host_sim.h) from seeds in
 // the input: every 9 bytes are one session, an 8-byte workload seed and the
 // host model, at most 16 sessions per input. Aborts when the library and the
-// engine disagree, when a front end that follows the plan loses or doubles a
-// character on a host it must be safe on, or when the accurate host with the
-// actions applied as returned does not show the engine's own text.
+// engine disagree, when a deletion splits a surrogate pair, when a front end
+// that follows the plan loses or doubles a character on a host it must be safe
+// on, or when the accurate host with the actions applied as returned does not
+// show the engine's own text.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         host_sim::HOST_MODELS[data[i * CHUNK + 8] % std::size(host_sim::HOST_MODELS)];
     host_sim::Workload w = host_sim::make_workload(seed, host);
     host_sim::Outcome o = host_sim::simulate(w, host);
-    if (o.diverged || (o.lost && host.checked)) {
+    if (o.diverged || o.split || (o.lost && host.checked)) {
       std::fprintf(stderr, "host %s, seed %llu: %s\n", host.name, static_cast<unsigned long long>(seed),
                    o.detail.c_str());
       std::abort();

@@ -274,6 +274,13 @@ const TypingCase TYPING_CASES[] = {
        nfd(c);
        macros(c);
      }},
+    // The second abbreviation reaches back into the first expansion, which
+    // the field shows composed, as stored.
+    {"nfd_phrase_macro_into_expansion", "saif gofn ddepj ", "Sài Gòn đẹp quá ", Modes::ReplaceOnly,
+     [](Config& c) {
+       nfd(c);
+       c.macros = {{"sài gòn", "Sài Gòn"}, {"gòn đẹp", "Gòn đẹp quá"}};
+     }},
     {"nfd_take_up_and_finish", "s ", "ba\u0301n ", Modes::Both, nfd, "", "ba\u0300n"},
 };
 

@@ -139,9 +139,11 @@ void take_before(const MvlSession& s, Before& before, bool surrounding) {
     // typed since the last break.
     before.tail.keep(s.session.off_keys());
   } else if (before.shown.chars() > 0) {
-    // Past the word only a macro whose abbreviation spans words deletes.
-    std::u32string_view tail = s.session.committed_tail();
-    if (tail.size() > s.tail_reach) tail.remove_prefix(tail.size() - s.tail_reach);
+    // Past the word only a macro whose abbreviation spans words deletes, and
+    // the committed part of its match stands in the field in the output form.
+    std::u32string_view tail = s.session.committed_shown();
+    const std::size_t reach = s.tail_reach * ImeSession::SHOWN_PER_CHAR;
+    if (tail.size() > reach) tail.remove_prefix(tail.size() - reach);
     before.tail.keep(tail);
   } else {
     // Between words only Backspace taking back the last expansion deletes

@@ -153,7 +153,7 @@ struct MvlSession {
   // allocating.
   std::string charset_scratch;
   mvl_ffi::Before before;  // scratch for the key and event calls
-  // How much of the committed tail a deletion can reach: the engine deletes
+  // How many committed characters a deletion can reach: the engine deletes
   // committed text only for a macro whose abbreviation spans words.
   std::size_t tail_reach = 0;
 };

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include <mvl_unicode/unicode.h>
+
 namespace mvl_ffi_test {
 
 struct SessionFree {
@@ -100,6 +102,70 @@ struct Field {
       i += n;
       mvl_set_surrounding_text(s, text.c_str());
       key(s, name == "<" ? "Backspace" : name);
+    }
+  }
+};
+
+inline std::u16string utf16(std::string_view utf8) {
+  std::u16string out;
+  for (char32_t c : unicode::decode_utf8(utf8)) {
+    if (c < 0x10000) {
+      out.push_back(static_cast<char16_t>(c));
+    } else {
+      out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+  }
+  return out;
+}
+
+// A field kept in UTF-16 code units, as most toolkits keep it: a deletion
+// that ends inside a surrogate pair leaves half of it behind, for all to see.
+struct Utf16Field {
+  std::u16string text;
+
+  // The text as UTF-8, a lone surrogate as U+FFFD.
+  std::string utf8() const {
+    std::u32string chars;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      char32_t c = text[i];
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+      } else if (c >= 0xD800 && c < 0xE000) {
+        c = 0xFFFD;
+      }
+      chars.push_back(c);
+    }
+    return unicode::encode_utf8(chars);
+  }
+
+  void apply(const MvlAction& a, std::string_view key) {
+    bool pass = a.kind == MVL_ACTION_PASS;
+    if (a.kind == MVL_ACTION_REPLACE || a.kind == MVL_ACTION_COMMIT) {
+      EXPECT_LE(a.delete_utf16, text.size()) << "delete " << a.delete_utf16 << " from \"" << utf8() << "\"";
+      text.resize(text.size() - std::min<std::size_t>(a.delete_utf16, text.size()));
+      text += utf16(a.text);
+      pass = a.pass_key;
+    }
+    if (!pass) return;
+    if (key == "Backspace") {
+      // A host deletes a whole character.
+      std::size_t n = text.size() >= 2 && text.back() >= 0xDC00 && text.back() < 0xE000 ? 2 : 1;
+      text.resize(text.size() - std::min(n, text.size()));
+    } else if (key == "Enter") {
+      text += u'\n';
+    } else {
+      text += utf16(key);
+    }
+  }
+
+  // Types UTF-8 `keys`, each character a key of its own, "<" Backspace; when
+  // `reporting`, the text before the caret goes to the session first.
+  void type(MvlSession* s, std::string_view keys, bool reporting) {
+    for (char32_t c : unicode::decode_utf8(keys)) {
+      std::string name = c == U'<' ? "Backspace" : unicode::encode_utf8(std::u32string(1, c));
+      if (reporting) mvl_set_surrounding_text(s, utf8().c_str());
+      apply(mvl_process_key(s, name.c_str(), false, false, false), name);
     }
   }
 };

@@ -91,6 +91,17 @@ struct Field {
     caret = anchor = start;
     return true;
   }
+  // Whether deleting `units` UTF-16 units before the caret would leave half
+  // of a surrogate pair behind.
+  bool splits_pair(std::uint32_t units) const {
+    for (std::size_t start = caret; units > 0 && start > 0;) {
+      start = char_start(text, start);
+      unsigned u = units_at(text, start);
+      if (u > units) return true;
+      units -= u;
+    }
+    return false;
+  }
   // Deletes up to `chars` characters before the caret.
   void erase_chars(std::size_t chars) {
     if (chars == 0) return;
@@ -188,6 +199,18 @@ inline const char* const VNI_WORDS[] = {
 };
 inline const char* const ENGLISH_WORDS[] = {"windows", "file", "string", "free", "class", "users"};
 inline const char* const MACRO_WORDS[] = {"ko", "tks", "vui", "kg", "tp hcm"};
+// Abbreviations with Vietnamese letters across words; the third reaches into
+// the expansion of the first.
+inline const char* const TELEX_PHRASES[] = {"saif gofn", "hoof chis minh", "saif gofn ddepj"};
+inline const char* const VNI_PHRASES[] = {"sai2 go2n", "ho62 chi1 minh", "sai2 go2n d9ep5"};
+// Typed right before a phrase: outside the Basic Multilingual Plane, and a
+// letter there keeps the phrase from expanding.
+inline const char* const ASTRAL_KEYS[] = {
+    HS_GRIN,
+    "\xF0\x9F\x87\xBB\xF0\x9F\x87\xB3",  // a flag
+    "\xF0\x9D\x84\x9E",                  // a musical symbol
+    "\xF0\x9D\x90\x80",                  // a letter
+};
 inline const char* const INITIAL_TEXTS[] = {
     "",
     "Xin ch\xC3\xA0o ",
@@ -209,7 +232,9 @@ inline std::string config_json(bool vni, bool nfd, bool profiles, bool macros_in
        "\xC6\xA1n b\xE1\xBA\xA1n nhi\xE1\xBB\x81u\",\"vui\":\"" HS_GRIN HS_GRIN HS_GRIN HS_GRIN HS_GRIN
            HS_GRIN HS_GRIN HS_GRIN
        "\",\"kg\":\"kilogram\",\"tp hcm\":\"Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD "
-       "Minh\"}";
+       "Minh\",\"s\xC3\xA0i g\xC3\xB2n\":\"S\xC3\xA0i G\xC3\xB2n\",\"h\xE1\xBB\x93 ch\xC3\xAD "
+       "minh\":\"TP HCM\",\"g\xC3\xB2n \xC4\x91\xE1\xBA\xB9p\":\"G\xC3\xB2n \xC4\x91\xE1\xBA\xB9p "
+       "qu\xC3\xA1\"}";
   if (nfd) c += ",\"unicode_form\":\"NFD\"";
   if (profiles) c += ",\"app_profiles\":{}";
   if (macros_in_off) c += ",\"macro_in_off_mode\":true";
@@ -241,8 +266,12 @@ inline Workload make_workload(std::uint64_t seed, const HostModel& host) {
       type(vni ? VNI_WORDS[pick(std::size(VNI_WORDS))] : TELEX_WORDS[pick(std::size(TELEX_WORDS))]);
     } else if (what < 70) {
       type(ENGLISH_WORDS[pick(std::size(ENGLISH_WORDS))]);
-    } else if (what < 85) {
+    } else if (what < 80) {
       type(MACRO_WORDS[pick(std::size(MACRO_WORDS))]);
+    } else if (what < 85) {
+      if (chance(60)) type(ASTRAL_KEYS[pick(std::size(ASTRAL_KEYS))]);
+      if (chance(20)) type(" ");
+      type(vni ? VNI_PHRASES[pick(std::size(VNI_PHRASES))] : TELEX_PHRASES[pick(std::size(TELEX_PHRASES))]);
     } else if (what < 90) {
       type(HS_GRIN);
     } else {
@@ -325,6 +354,7 @@ struct Outcome {
   std::size_t keys = 0;
   std::size_t refusals = 0;
   bool lost = false;           // the field differs from what the front end meant
+  bool split = false;          // a deletion ended inside a surrogate pair (a fault)
   bool untransformed = false;  // it differs from the engine's own text only by refusals
   bool diverged = false;       // the library and the twin engine disagreed (a fault)
   std::string detail;
@@ -575,7 +605,21 @@ class FrontEnd {
     }
   }
 
+  // A deletion must never take half of a surrogate pair. Only checked where
+  // the session can know the field: the host reports it as it stands and
+  // every caret move reaches the session.
+  void check_split(const MvlAction& a, std::string_view key) {
+    if (a.kind != MVL_ACTION_REPLACE || host_.lags || (host_.clicks && !host_.reports_moves)) return;
+    if (!ideal_.splits_pair(a.delete_utf16)) return;
+    out_.split = true;
+    if (out_.detail.empty()) {
+      out_.detail = "key " + std::string(key) + ": deleting " + std::to_string(a.delete_utf16) +
+                    " units splits a surrogate pair of \"" + ideal_.before() + "\"";
+    }
+  }
+
   void event(const MvlAction& a, const mvl_engine::Action& t) {
+    check_split(a, "");
     if (same(a, t)) apply(a, t, "");
   }
 
@@ -584,6 +628,7 @@ class FrontEnd {
     report();
     MvlAction a = mvl_process_key(session_.s, name.c_str(), false, false, false);
     mvl_engine::Action t = twin_.process_key(key_event(name));
+    check_split(a, name);
     if (same(a, t)) apply(a, t, name);
   }
 

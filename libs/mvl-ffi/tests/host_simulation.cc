@@ -40,10 +40,11 @@ TEST(HostSimulationTest, AccurateHostShowsTheEnginesText) {
 class HostModelTest : public testing::TestWithParam<HostModel> {};
 
 // A front end that follows the plan never loses or doubles a character; a
-// refusal may only leave keys as typed.
+// refusal may only leave keys as typed. No deletion ever splits a surrogate
+// pair, on any host.
 TEST_P(HostModelTest, PlanLosesNothing) {
   const HostModel& host = GetParam();
-  std::size_t keys = 0, refusals = 0, lost = 0, untransformed = 0, differ = 0;
+  std::size_t keys = 0, refusals = 0, lost = 0, untransformed = 0, differ = 0, split = 0;
   for (std::uint64_t seed = FIRST; seed < FIRST + sessions(); ++seed) {
     host_sim::Workload w = host_sim::make_workload(seed, host);
     host_sim::Outcome o = host_sim::simulate(w, host);
@@ -54,12 +55,17 @@ TEST_P(HostModelTest, PlanLosesNothing) {
       ++lost;
       if (host.checked) ADD_FAILURE() << "seed " << seed << ", config " << w.config << ": " << o.detail;
     }
+    if (o.split) {
+      ++split;
+      ADD_FAILURE() << "seed " << seed << ", config " << w.config << ": " << o.detail;
+    }
     if (o.untransformed) ++untransformed;
     if (o.lost || o.untransformed) ++differ;
   }
-  std::printf("%-30s sessions %llu keys %zu refusals %zu differ %zu lost/doubled %zu untransformed %zu\n",
-              host.name, static_cast<unsigned long long>(sessions()), keys, refusals, differ, lost,
-              untransformed);
+  std::printf(
+      "%-30s sessions %llu keys %zu refusals %zu differ %zu lost/doubled %zu untransformed %zu split %zu\n",
+      host.name, static_cast<unsigned long long>(sessions()), keys, refusals, differ, lost, untransformed,
+      split);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostModelTest, testing::ValuesIn(host_sim::HOST_MODELS),

@@ -251,7 +251,8 @@ TEST(ToCTest, TextsLoseNulAndPreeditCursorFollows) {
 }
 
 TEST(ToCTest, BeforeIsTheCommittedTailAndTheWord) {
-  // The tail is kept as far back as the longest macro abbreviation reaches.
+  // The tail is kept as far back as the longest macro abbreviation can reach
+  // in the field, where each of its characters may stand decomposed.
   Session s = make_session("{\"macros\":{\"xy zw\":\"X\"}}");
   ASSERT_NE(s, nullptr);
   mvl_ffi::Before before;
@@ -261,9 +262,9 @@ TEST(ToCTest, BeforeIsTheCommittedTailAndTheWord) {
   EXPECT_EQ(before.tail.chars(), 3u);  // "ab "
   EXPECT_EQ(before.shown.chars(), 2u);
   EXPECT_TRUE(before.surrounding);
-  f.type(s.get(), " ba gh");
+  f.type(s.get(), " ba gh ij kl mn op qr st");
   mvl_ffi::take_before(*s, before, true);
-  EXPECT_EQ(before.tail.chars(), 5u);  // "d ba "
+  EXPECT_EQ(before.tail.chars(), 5 * mvl_engine::ImeSession::SHOWN_PER_CHAR);
   mvl_cursor_moved(s.get());
   mvl_ffi::take_before(*s, before, false);
   EXPECT_EQ(before.tail.chars(), 0u);
@@ -380,6 +381,85 @@ TEST_P(ReachTest, DeletionRemovesExactlyTheReplacedText) {
 
 INSTANTIATE_TEST_SUITE_P(Macros, ReachTest, testing::ValuesIn(REACH),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Deletions counted on a field held in UTF-16 units, in both output forms,
+// with and without the text before the caret reported: an expansion removes
+// exactly the abbreviation as the field shows it, however its letters are
+// decomposed and whatever stands before it. Keys are UTF-8, "<" Backspace;
+// `initial` is text the session did not type.
+struct FormCase {
+  const char* name;
+  bool vni;
+  const char* initial;
+  const char* keys;
+  const char* nfc;
+  const char* nfd;
+};
+
+const FormCase FORM_CASES[] = {
+    {"emoji_before_cross_word", false, "", "😀saif gofn ", "😀Sài Gòn ", "😀Sài Gòn "},
+    {"emoji_before_cross_word_vni", true, "", "😀sai2 go2n ", "😀Sài Gòn ", "😀Sài Gòn "},
+    {"flag_before_cross_word", false, "", "🇻🇳aj aj ", "🇻🇳Dạ vâng ", "🇻🇳Dạ vâng "},
+    {"flag_before_cross_word_vni", true, "", "🇻🇳a5 a5 ", "🇻🇳Dạ vâng ", "🇻🇳Dạ vâng "},
+    {"astral_symbol_and_space", false, "", "𝄞 hoof chis minh ", "𝄞 TP HCM ", "𝄞 TP HCM "},
+    {"emoji_and_space", false, "", "😀 hoof chis minh ", "😀 TP HCM ", "😀 TP HCM "},
+    // The second abbreviation reaches into the first expansion, which stands
+    // composed in the field whatever the output form.
+    {"into_an_expansion", false, "😀", "saif gofn ddepj ", "😀Sài Gòn đẹp quá ", "😀Sài Gòn đẹp quá "},
+    {"single_word", false, "", "😀ddc ", "😀được ", "😀đu\u031Bo\u031B\u0323c "},
+    {"undo_cross_word", false, "", "😀saif gofn <", "😀sài gòn ", "😀sài gòn "},
+    {"undo_single_word", false, "", "😀ddc <", "😀ddc ", "😀ddc "},
+    // Text the session did not write is never part of a match.
+    {"match_in_text_not_typed", false, "😀sài ", "gofn ", "😀sài gòn ", "😀sài go\u0300n "},
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
+
+class FormDeletionTest : public testing::TestWithParam<std::tuple<FormCase, bool, bool>> {};
+
+TEST_P(FormDeletionTest, ExpansionRemovesExactlyTheAbbreviation) {
+  const auto& [c, nfd, reporting] = GetParam();
+  std::string config = std::string("{\"app_profiles\":{},\"input_method\":\"") + (c.vni ? "vni" : "telex") +
+                       "\",\"unicode_form\":\"" + (nfd ? "NFD" : "NFC") +
+                       "\",\"macros\":{\"sài gòn\":\"Sài Gòn\",\"gòn đẹp\":\"Gòn đẹp quá\",\"ạ ạ\":\"Dạ "
+                       "vâng\",\"hồ chí minh\":\"TP HCM\",\"đc\":\"được\"}}";
+  Session s = make_session(config.c_str());
+  ASSERT_NE(s, nullptr);
+  Utf16Field f;
+  f.text = utf16(c.initial);
+  f.type(s.get(), c.keys, reporting);
+  EXPECT_EQ(f.text, utf16(nfd ? c.nfd : c.nfc)) << f.utf8();
+}
+
+// Undoing an expansion reads the text before the caret: those cases only run
+// where the front end reports it.
+std::vector<std::tuple<FormCase, bool, bool>> form_params() {
+  std::vector<std::tuple<FormCase, bool, bool>> params;
+  for (const FormCase& c : FORM_CASES) {
+    for (bool nfd : {false, true}) {
+      if (!std::string_view(c.keys).ends_with('<')) params.emplace_back(c, nfd, false);
+      params.emplace_back(c, nfd, true);
+    }
+  }
+  return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Macros, FormDeletionTest, testing::ValuesIn(form_params()), [](const auto& info) {
+  return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_NFD" : "_NFC") +
+         (std::get<2>(info.param) ? "_reporting" : "");
+});
+
+// A host that keeps the expansion in another but equivalent form gets no
+// undo: the deletion would be counted on text the field does not show.
+TEST(MacroTest, UndoNeedsTheExpansionAsWritten) {
+  Session s = make_session("{\"macros\":{\"tp hcm\":\"\U0002F800\"}}");  // canonically U+4E3D
+  ASSERT_NE(s, nullptr);
+  Utf16Field f;
+  f.type(s.get(), "tp hcm ", true);
+  ASSERT_EQ(f.text, u"\U0002F800 ");
+  mvl_set_surrounding_text(s.get(), "\u4E3D ");
+  EXPECT_TRUE(is_zero(mvl_process_key(s.get(), "Backspace", false, false, false)));
+}
 
 // ---- the guard
 

@@ -84,10 +84,16 @@ class ImeSession {
     std::size_t off_keys;
   };
   Inspect inspect() const;
-  // The text committed since the caret last moved, as the engine keeps it
-  // (at most its last 256 characters); the C interface measures deletions
-  // that reach into it.
+  // The text committed since the caret last moved, as the engine reads it
+  // (words composed), at most its last 256 characters.
   std::u32string_view committed_tail() const noexcept;
+  // The same text as the field shows it (words in the output form), at least
+  // as far back as committed_tail() reaches: what a cross-word expansion
+  // deletes before the word, for the C interface to measure.
+  std::u32string_view committed_shown() const noexcept { return tail_.shown; }
+  // The most characters that one character of committed_tail() takes in
+  // committed_shown(): a canonical decomposition has at most four.
+  static constexpr std::size_t SHOWN_PER_CHAR = 4;
   // What the last expansion wrote, its separator included, while Backspace
   // may still take it back; empty when there is nothing to take back.
   std::u32string_view undo_shown() const noexcept {
@@ -154,6 +160,29 @@ class ImeSession {
     }
   };
 
+  // The text committed since the last flush, twice: as the engine reads it,
+  // for the cross-word search and the raw test, and as the field shows it,
+  // for counting what a deletion removes. Each committed character stands in
+  // the field either as itself (separators, expansions) or in the output form
+  // (words). Both are trimmed at the front only once they hold twice what is
+  // kept, so that a word end does not move them every time.
+  struct CommittedText {
+    std::u32string text;
+    std::u32string shown;
+    void clear() noexcept {
+      text.clear();
+      shown.clear();
+    }
+    void append(std::u32string_view same) { append(same, same); }
+    void append(std::u32string_view composed, std::u32string_view as_shown);
+    // Drops the last `chars` characters of `text`, which stand in the last
+    // `shown_chars` of `shown`.
+    void drop_end(std::size_t chars, std::size_t shown_chars) noexcept {
+      text.resize(text.size() - chars);
+      shown.resize(shown.size() - shown_chars);
+    }
+  };
+
   // Automatic capitalisation: a sentence end seen, and the next word's first
   // letter to be made a capital.
   struct Capitalisation {
@@ -211,7 +240,7 @@ class ImeSession {
                        bool from_word_end) const;
   std::optional<std::u32string> macro_text(std::u32string_view typed, std::u32string_view abbrev) const;
   std::optional<std::u32string> macro_of(std::u32string_view text) const { return macro_text(text, text); }
-  void append_tail(std::u32string_view text);
+  std::optional<std::size_t> shown_length_of_tail(std::size_t chars) const;
 
   // Backspace and dispatch.
   Action backspace();
@@ -226,7 +255,7 @@ class ImeSession {
   std::u32string shown_;            // out(display_), kept with it
   mutable std::string shown_utf8_;  // and in UTF-8 (see shown_utf8())
   mutable bool shown_utf8_stale_ = false;
-  std::u32string committed_tail_;
+  CommittedText tail_;
   OffModeBuffer off_;
   AppProfile profile_;
   Kept<LastWord> last_word_;

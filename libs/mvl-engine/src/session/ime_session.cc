@@ -25,6 +25,7 @@ using session_text::is_upper_letter;
 namespace {
 
 constexpr std::size_t TAIL_LIMIT = 256;
+constexpr std::size_t SHOWN_TAIL_LIMIT = TAIL_LIMIT * ImeSession::SHOWN_PER_CHAR;
 constexpr std::size_t MAX_TRANSFORMED_KEYS = 24;
 constexpr std::size_t OFF_KEYS_LIMIT = 24;
 
@@ -325,7 +326,7 @@ Action ImeSession::flush() {
   end_word();
   last_word_.reset();
   last_macro_.reset();
-  committed_tail_.clear();
+  tail_.clear();
   off_.reset();
   if (output_mode_ == OutputMode::Preedit && !had_edit && !shown.empty()) {
     return Action::commit(std::move(shown), false);
@@ -341,7 +342,7 @@ void ImeSession::reset() {
   if (!keys_.empty() && (output_mode_ == OutputMode::Replace || edit_word_)) {
     last_word_.reset();
     last_macro_.reset();
-    committed_tail_.clear();
+    tail_.clear();
   }
   end_word();
 }
@@ -459,7 +460,7 @@ Action ImeSession::letter(char32_t c) {
     caps_.reset();
     bool adopted = config_.edit_previous_word && profile_.edit_previous_word.value_or(true) &&
                    previous_word_allowed_ && adopt_previous_word();
-    if (!adopted) raw_ = !committed_tail_.empty() && is_raw_trigger(committed_tail_.back());
+    if (!adopted) raw_ = !tail_.text.empty() && is_raw_trigger(tail_.text.back());
   }
   keys_.push_back(key);
   if (composer_ && composer_->keys().size() + 1 == keys_.size() &&
@@ -493,10 +494,10 @@ bool ImeSession::adopt_previous_word() {
   // last word too, so Backspace must not reopen it, and the committed text
   // ends where the word begins.
   last_word_.reset();
-  if (committed_tail_.ends_with(composed)) {
-    committed_tail_.erase(committed_tail_.size() - composed.size());
+  if (tail_.text.ends_with(composed) && tail_.shown.ends_with(word)) {
+    tail_.drop_end(composed.size(), word.size());
   } else {
-    committed_tail_.clear();
+    tail_.clear();
   }
   keys_ = std::move(*keys);
   set_display(composed);
@@ -559,17 +560,40 @@ const std::u32string& ImeSession::raw_text() {
 
 // ---------------------------------------------------------------- word end
 
-// The tail is trimmed to its last TAIL_LIMIT characters only once it holds
-// twice as many, so that a word end does not move it every time;
-// committed_tail() shows no more than the limit.
-void ImeSession::append_tail(std::u32string_view text) {
-  committed_tail_ += text;
-  if (committed_tail_.size() > 2 * TAIL_LIMIT) committed_tail_.erase(0, committed_tail_.size() - TAIL_LIMIT);
+// committed_tail() shows no more than TAIL_LIMIT characters, and those take
+// at most SHOWN_TAIL_LIMIT in the field.
+void ImeSession::CommittedText::append(std::u32string_view composed, std::u32string_view as_shown) {
+  text += composed;
+  if (text.size() > 2 * TAIL_LIMIT) text.erase(0, text.size() - TAIL_LIMIT);
+  shown += as_shown;
+  if (shown.size() > 2 * SHOWN_TAIL_LIMIT) shown.erase(0, shown.size() - SHOWN_TAIL_LIMIT);
 }
 
 std::u32string_view ImeSession::committed_tail() const noexcept {
-  std::u32string_view tail = committed_tail_;
+  std::u32string_view tail = tail_.text;
   return tail.substr(tail.size() - std::min(tail.size(), TAIL_LIMIT));
+}
+
+// How many characters of the field stand for the last `chars` committed
+// characters. Walking back over both forms at once, each committed character
+// is met either as itself or in the output form; none when the two forms
+// part, which the pieces they are built of never allow.
+std::optional<std::size_t> ImeSession::shown_length_of_tail(std::size_t chars) const {
+  const std::u32string_view text = tail_.text;
+  const std::u32string_view shown = tail_.shown;
+  if (chars > text.size()) return std::nullopt;
+  std::size_t s = shown.size();
+  for (std::size_t t = text.size(); t > text.size() - chars; --t) {
+    const char32_t c = text[t - 1];
+    if (s > 0 && shown[s - 1] == c) {
+      --s;
+      continue;
+    }
+    const std::u32string o = out(std::u32string_view(&c, 1));
+    if (!shown.substr(0, s).ends_with(o)) return std::nullopt;
+    s -= o.size();
+  }
+  return shown.size() - s;
 }
 
 std::optional<std::u32string> ImeSession::macro_text(std::u32string_view typed,
@@ -614,7 +638,7 @@ Action ImeSession::word_end(std::optional<char32_t> sep) {
   last_macro_.reset();
   if (keys_.empty()) {
     last_word_.reset();
-    if (sep) append_tail(std::u32string_view(&*sep, 1));
+    if (sep) tail_.append(std::u32string_view(&*sep, 1));
     return Action::pass_through();
   }
   const std::u32string* final_text = &compute(true);
@@ -677,19 +701,19 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
       macro_text(std::u32string_view(combined).substr(typed_start), best->abbrev);
   if (!expansion) return std::nullopt;
 
-  // What stands in the field: the committed part of the match as shown, then
-  // the word as shown before its final computation.
+  // What stands in the field: the committed part of the match as the field
+  // shows it, then the word as shown before its final computation.
   std::size_t match_start = total - best->lower_abbrev.size();
   std::size_t committed_part = combined.size() - final_text.size() - match_start;
-  std::u32string_view tail_part =
-      std::u32string_view(committed_tail_).substr(committed_tail_.size() - committed_part);
-  auto delete_count = static_cast<std::uint32_t>(out(tail_part).size() + shown_.size());
+  std::optional<std::size_t> shown_part = shown_length_of_tail(committed_part);
+  if (!shown_part) return std::nullopt;
+  auto delete_count = static_cast<std::uint32_t>(*shown_part + shown_.size());
 
   std::u32string shown = *expansion;
   if (sep) shown.push_back(*sep);
   if (sep) last_macro_ = MacroUndo{shown, best->abbrev + *sep};
-  committed_tail_.erase(committed_tail_.size() - committed_part);
-  append_tail(shown);
+  tail_.drop_end(committed_part, *shown_part);
+  tail_.append(shown);
   end_word();
   last_word_.reset();
   return Action::replace(delete_count, utf8(*expansion), true);
@@ -711,8 +735,8 @@ Action ImeSession::finish(const std::u32string& final_text, std::optional<char32
     last_word_.reset();
   }
   // Enter and Escape leave the word in the field too; the tail stays true to it.
-  append_tail(final_text);
-  if (sep) append_tail(std::u32string_view(&*sep, 1));
+  tail_.append(final_text, new_shown);
+  if (sep) tail_.append(std::u32string_view(&*sep, 1));
   Action a = finish_action(new_shown, sep, from_word_end);
   end_word();
   return a;
@@ -742,14 +766,16 @@ Action ImeSession::finish_action(const std::u32string& new_shown, std::optional<
 
 Action ImeSession::backspace() {
   if (keys_.empty()) {
-    committed_tail_.clear();
+    tail_.clear();
     off_.reset();
     std::optional<MacroUndo> macro;
     macro.swap(last_macro_);
     if (macro && config_.macro_undo && output_mode_ == OutputMode::Replace) {
       const auto& [shown, restore] = *macro;
+      // The deletion is counted on the text the expansion wrote, so the field
+      // must show that text as written, not merely an equivalent of it.
       std::optional<std::string> before = ports_.surrounding->before_cursor(shown.size());
-      if (before && unicode::nfc(unicode::decode_utf8(*before)) == unicode::nfc(shown)) {
+      if (before && unicode::decode_utf8(*before) == shown) {
         return Action::replace(static_cast<std::uint32_t>(shown.size()), utf8(restore), false);
       }
     }
@@ -845,7 +871,7 @@ Action ImeSession::process_key(const KeyEvent& event) {
     last_word_.reset();
     // The caret may have moved or the text changed: what was committed no
     // longer stands right before it.
-    committed_tail_.clear();
+    tail_.clear();
     return end_word_for_boundary();
   }
   switch (kind) {
@@ -856,7 +882,7 @@ Action ImeSession::process_key(const KeyEvent& event) {
     case Key::Kind::Backspace: return backspace();
     case Key::Kind::Enter: {
       Action a = word_end(std::nullopt);
-      append_tail(U"\n");
+      tail_.append(U"\n");
       caps_.next = config_.auto_capitalize;
       caps_.sentence_end = false;
       return a;
@@ -866,7 +892,7 @@ Action ImeSession::process_key(const KeyEvent& event) {
       // An unknown key may have changed anything around the caret. A word it
       // ends stays in the field, so the word before it can no longer be
       // reopened by Backspace.
-      committed_tail_.clear();
+      tail_.clear();
       if (!keys_.empty()) last_word_.reset();
       return end_word_for_boundary();
   }
@@ -920,10 +946,10 @@ Action ImeSession::off_mode_key(const KeyEvent& event) {
   const std::u32string& typed = run.keys;
   std::optional<std::u32string> expansion = macro_of(typed);
   if (!expansion || output_mode_ != OutputMode::Replace) return Action::pass_through();
-  append_tail(*expansion);
+  tail_.append(*expansion);
   if (key.is_char()) {
     const char32_t c = key.ch();
-    append_tail(std::u32string_view(&c, 1));
+    tail_.append(std::u32string_view(&c, 1));
   }
   bool pass = key.is_char() || kind == Key::Kind::Enter;
   return Action::replace(static_cast<std::uint32_t>(typed.size()), utf8(*expansion), pass);
