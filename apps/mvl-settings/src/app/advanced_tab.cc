@@ -93,7 +93,7 @@ void SettingsApp::advanced_tab() {
   ui::small("Linux: bấm X ẩn cửa sổ xuống khay nếu tray khả dụng; thoát hẳn bằng menu tray → Thoát.");
 
   section("File và sao lưu");
-  ui::monospace(unicode::sanitize_utf8(doc.path()));
+  ui::monospace_wrapped(unicode::sanitize_utf8(doc.path()));
   if (ui::button("Mở thư mục")) open_config_folder();
   ImGui::SameLine();
   if (ui::button("Sao chép JSON hiệu lực")) {

@@ -2,14 +2,18 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <mvl_unicode/unicode.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "fonts/fonts.h"
 
 namespace marivelle_settings::app::ui {
 namespace {
+
+constexpr float TOOLTIP_WIDTH = 480;
 
 void unformatted(std::string_view s) { ImGui::TextUnformatted(s.data(), s.data() + s.size()); }
 
@@ -54,7 +58,54 @@ void monospace(std::string_view s) {
   ImGui::PopFont();
 }
 
+void monospace_wrapped(std::string_view s) {
+  ImGui::PushFont(fonts::get(fonts::Style::Monospace));
+  ImGui::PushTextWrapPos(0.0f);
+  unformatted(s);
+  ImGui::PopTextWrapPos();
+  ImGui::PopFont();
+}
+
 void space(float pixels) { ImGui::Dummy(ImVec2(0.0f, pixels)); }
+
+std::string shorten_middle(std::string_view text, float max_width) {
+  auto width = [](std::string_view s) { return ImGui::CalcTextSize(s.data(), s.data() + s.size()).x; };
+  if (width(text) <= max_width) return std::string(text);
+  // Where each letter starts, its combining marks counted with it; the text's
+  // end closes the last one.
+  std::vector<std::size_t> starts;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t at = pos;
+    if (!unicode::is_mark(unicode::decode_next(text, pos)) || starts.empty()) starts.push_back(at);
+  }
+  const std::size_t letters = starts.size();
+  starts.push_back(text.size());
+  // `kept` letters: the larger half from the start, the rest from the end.
+  auto shortened = [&](std::size_t kept) {
+    const std::size_t head = (kept + 1) / 2, tail = kept / 2;
+    std::string out(text.substr(0, starts[head]));
+    out += "…";
+    out += text.substr(starts[letters - tail]);
+    return out;
+  };
+  // Without kerning the width grows with every letter kept: the most that
+  // fits is found by halving.
+  std::size_t fits = 0, over = letters;
+  while (over - fits > 1) {
+    const std::size_t mid = fits + (over - fits) / 2;
+    (width(shortened(mid)) <= max_width ? fits : over) = mid;
+  }
+  return shortened(fits);
+}
+
+void tooltip(std::string_view text) {
+  if (!ImGui::IsItemHovered()) return;
+  ImGui::BeginTooltip();
+  ImGui::PushTextWrapPos(TOOLTIP_WIDTH);
+  unformatted(text);
+  ImGui::PopTextWrapPos();
+  ImGui::EndTooltip();
+}
 
 float button_width(std::string_view label) {
   std::string text(label);

@@ -23,7 +23,16 @@ void small(std::string_view s, theme::Rgba color = theme::MUTED);
 void strong(std::string_view s);
 void heading(std::string_view s);
 void monospace(std::string_view s);
+// Monospace text wrapped at the right edge of the current region; a path
+// without spaces breaks where the line is full.
+void monospace_wrapped(std::string_view s);
 void space(float pixels);
+// `text` as it fits in `max_width` points in the current font: whole when it
+// fits, else its start and end around "…", as much of each as fits. A letter
+// keeps its combining marks. Nothing fits: "…" alone.
+std::string shorten_middle(std::string_view text, float max_width);
+// A tooltip of the last item while it is hovered, wrapped at a fixed width.
+void tooltip(std::string_view text);
 // A button in the palette's widget text colour; a disabled one never reports a click.
 bool button(std::string_view label, bool enabled = true);
 // Width a button with this label takes.

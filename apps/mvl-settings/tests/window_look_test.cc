@@ -1,0 +1,202 @@
+// How the window looks where text could run out of its place: a long
+// configuration path in the status bar and the tabs. Measured on what the
+// toolkit drew in the headless host.
+#include <gtest/gtest.h>
+#include <mvl_unicode/unicode.h>
+
+#include <string>
+
+#include "app/widgets.h"
+#include "fonts/fonts.h"
+#include "theme/theme.h"
+#include "window_fixture.h"
+
+namespace marivelle_settings::app {
+namespace {
+
+// The toolkit window whose name contains `part` (a child window's name holds
+// its parent's name and its own id).
+ImGuiWindow* window_named(std::string_view part) {
+  for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    if (window->Active && std::string_view(window->Name).find(part) != std::string_view::npos) return window;
+  }
+  return nullptr;
+}
+
+// Where the shapes and glyphs of one colour landed in a window (the edges of
+// shapes smoothed into transparency left out); empty when there are none.
+ImRect ink(const ImGuiWindow& window, theme::Rgba color) {
+  ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+  const ImU32 rgb = color.packed() & ~IM_COL32_A_MASK;
+  for (const ImDrawVert& v : window.DrawList->VtxBuffer) {
+    if ((v.col & ~IM_COL32_A_MASK) == rgb && (v.col & IM_COL32_A_MASK) != 0) box.Add(v.pos);
+  }
+  return box;
+}
+
+// How far right the content of a window reached in the last frame: text
+// counts with its whole width, whether it shows or not.
+float content_right(const ImGuiWindow& window) { return window.DC.CursorMaxPos.x; }
+
+float text_width(std::string_view s, fonts::Style style) {
+  const ImFont* font = fonts::get(style);
+  return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, s.data(), s.data() + s.size()).x;
+}
+
+float line_height(fonts::Style style) { return fonts::get(style)->FontSize; }
+
+// A configuration path of exactly `length` characters under `base`, through
+// folders with Vietnamese names; the folders are made.
+fs::path long_config_path(const fs::path& base, std::size_t length) {
+  static const std::u32string NAMES[] = {U"Tài liệu cá nhân của tôi", U"Cấu hình bộ gõ tiếng Việt",
+                                         U"Những thiết lập quan trọng nhất", U"Thư mục đồng bộ dự phòng"};
+  std::u32string path = unicode::decode_utf8(base.string());
+  const std::u32string file = U"/config.json";
+  for (std::size_t i = 0; path.size() + 1 + NAMES[i % 4].size() + file.size() < length; ++i) {
+    path += U"/" + NAMES[i % 4];
+  }
+  path += U"/" + std::u32string(length - path.size() - 1 - file.size(), U'ư') + file;
+  EXPECT_EQ(path.size(), length);
+  const fs::path result(unicode::encode_utf8(path));
+  fs::create_directories(result.parent_path());
+  return result;
+}
+
+// Four errors (an unknown method, three blank macro keys) and five warnings
+// (macros that expand to nothing).
+constexpr std::string_view FOUR_ERRORS_FIVE_WARNINGS =
+    R"({"input_method":"foo","macros":{" ":"x","  ":"x","   ":"x","a":"","b":"","c":"","d":"","e":""}})";
+
+class LookTest : public ScratchTest {
+ protected:
+  std::unique_ptr<WindowHost> open_at(const fs::path& path, Tab tab = Tab::Overview) {
+    auto host = std::make_unique<WindowHost>(path.string());
+    host->app->tray_enabled = false;
+    host->app->tab = tab;
+    // The panels that fit their content settle in a few frames.
+    for (int i = 0; i < 3; ++i) host->frame();
+    return host;
+  }
+};
+
+// ---- The configuration path.
+
+TEST_F(LookTest, StatusBarKeepsTheCountsWholeBesideA300CharacterPath) {
+  const fs::path path = long_config_path(dir_, 300);
+  spit(path, FOUR_ERRORS_FIVE_WARNINGS);
+  auto host = open_at(path);
+  const ImGuiWindow* bar = window_named("##bottom");
+  ASSERT_TRUE(bar);
+  const float right = bar->ContentRegionRect.Max.x;
+
+  const ImRect errors = ink(*bar, theme::RED), warnings = ink(*bar, theme::AMBER);
+  const ImRect grey = ink(*bar, theme::MUTED);  // the path and the schema
+  ASSERT_TRUE(errors.Min.x < errors.Max.x && warnings.Min.x < warnings.Max.x);
+  // Whole: every glyph of each count is drawn, and inside the bar.
+  EXPECT_GE(errors.GetWidth(), text_width("4 lỗi", fonts::Style::Body) - 2);
+  EXPECT_GE(warnings.GetWidth(), text_width("5 cảnh báo", fonts::Style::Body) - 2);
+  EXPECT_LE(errors.Max.x, right + 1);
+  EXPECT_LT(warnings.Max.x, errors.Min.x);
+  // Readable: nothing of the path or the schema runs under them.
+  EXPECT_LT(grey.Max.x, warnings.Min.x);
+  EXPECT_GE(errors.Min.y, bar->Pos.y);
+  EXPECT_LE(errors.Max.y, bar->Pos.y + bar->Size.y);
+
+  // The shortened path shows all of itself in its tooltip, wrapped on screen.
+  ImGui::GetIO().MousePos = ImVec2(grey.Min.x + 20, (grey.Min.y + grey.Max.y) / 2);
+  host->frame();
+  host->frame();
+  const ImGuiWindow* tip = window_named("##Tooltip");
+  ASSERT_TRUE(tip) << "hovering the path shows a tooltip";
+  EXPECT_LE(tip->Size.x, DEFAULT_WIDTH);
+  EXPECT_GT(tip->Size.y, 3 * line_height(fonts::Style::Body)) << "the full path wraps over several lines";
+  ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+}
+
+TEST_F(LookTest, ShortPathInTheStatusBarIsWholeWithoutTooltip) {
+  spit(config(), FOUR_ERRORS_FIVE_WARNINGS);
+  auto host = open_at(config());
+  const ImGuiWindow* bar = window_named("##bottom");
+  ASSERT_TRUE(bar);
+  const ImRect grey = ink(*bar, theme::MUTED);
+  ImGui::GetIO().MousePos = ImVec2(grey.Min.x + 5, (grey.Min.y + grey.Max.y) / 2);
+  host->frame();
+  EXPECT_FALSE(window_named("##Tooltip"));
+  ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+}
+
+struct PathCase {
+  Tab tab;
+  const char* next_button;  // the first button under the path
+};
+
+class PathTabTest : public LookTest, public testing::WithParamInterface<PathCase> {};
+
+// The path wraps inside the tab: nothing reaches past the tab's right edge,
+// and the widgets under it move down by the extra lines.
+TEST_P(PathTabTest, LongPathWrapsInsideTheTab) {
+  const fs::path path = long_config_path(dir_, 300);
+  const std::string name = "scroll-" + std::string(canonical_name(GetParam().tab));
+  float short_y = 0;
+  {
+    auto host = open_at(config(), GetParam().tab);
+    ASSERT_TRUE(host->item(GetParam().next_button));
+    short_y = host->item(GetParam().next_button)->y0;
+  }
+  auto host = open_at(path, GetParam().tab);
+  const ImGuiWindow* body = window_named(name);
+  ASSERT_TRUE(body);
+  EXPECT_LE(content_right(*body), body->ContentRegionRect.Max.x + 1);
+  ASSERT_TRUE(host->item(GetParam().next_button));
+  EXPECT_GE(host->item(GetParam().next_button)->y0 - short_y, 2 * line_height(fonts::Style::Monospace))
+      << "300 characters take three lines";
+}
+
+const PathCase PATH_CASES[] = {
+    {Tab::Overview, "Mở thư mục"},
+    {Tab::Advanced, "Mở thư mục"},
+    {Tab::Diagnostics, "Kiểm tra lại"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Look, PathTabTest, testing::ValuesIn(PATH_CASES),
+                         [](const auto& info) { return std::string(canonical_name(info.param.tab)); });
+
+TEST(ShortenMiddle, KeepsBothEndsAndWholeLetters) {
+  GuiContext gui(true);
+  ImGui::GetIO().DisplaySize = ImVec2(800, 600);
+  ImGui::NewFrame();
+  const std::string path = "/home/người dùng/Tài liệu/cấu hình/config.json";
+  const float whole = ImGui::CalcTextSize(path.c_str()).x;
+  const float ellipsis = ImGui::CalcTextSize("…").x;
+  EXPECT_EQ(ui::shorten_middle(path, whole), path) << "a text that fits stays whole";
+  EXPECT_EQ(ui::shorten_middle(path, ellipsis - 1), "…") << "nothing fits";
+  EXPECT_EQ(ui::shorten_middle("", 0), "");
+  for (const float width : {ellipsis + 10, whole / 3, whole / 2, whole - 1}) {
+    const std::string shown = ui::shorten_middle(path, width);
+    SCOPED_TRACE(shown);
+    EXPECT_LE(ImGui::CalcTextSize(shown.c_str()).x, width);
+    const auto cut = shown.find("…");
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_EQ(path.compare(0, cut, shown, 0, cut), 0) << "the start is the path's";
+    const std::string tail = shown.substr(cut + std::string_view("…").size());
+    EXPECT_TRUE(path.ends_with(tail)) << "the end is the path's";
+    EXPECT_LE(tail.size(), cut) << "the start keeps the larger half";
+  }
+  // A letter with combining marks (NFD) is kept or dropped whole.
+  const std::string nfd = "a\u0302\u0301a\u0302\u0301a\u0302\u0301a\u0302\u0301a\u0302\u0301";
+  for (float width = ellipsis; width < ImGui::CalcTextSize(nfd.c_str()).x; width += 1) {
+    const std::string shown = ui::shorten_middle(nfd, width);
+    EXPECT_TRUE(unicode::is_valid_utf8(shown));
+    const std::u32string letters = unicode::decode_utf8(shown);
+    for (std::size_t i = 0; i + 1 < letters.size(); ++i) {
+      if (letters[i] == U'…') {
+        EXPECT_EQ(letters[i + 1], U'a') << "no mark without its letter";
+      }
+    }
+    EXPECT_NE(letters.back(), U'\u0302') << "no letter without its marks";
+  }
+  ImGui::EndFrame();
+}
+
+}  // namespace
+}  // namespace marivelle_settings::app
