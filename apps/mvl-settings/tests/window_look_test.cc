@@ -1,6 +1,6 @@
 // How the window looks where text could run out of its place: a long
-// configuration path in the status bar and the tabs. Measured on what the
-// toolkit drew in the headless host.
+// configuration path in the status bar and the tabs, long values in the import
+// preview. Measured on what the toolkit drew in the headless host.
 #include <gtest/gtest.h>
 #include <mvl_unicode/unicode.h>
 
@@ -196,6 +196,61 @@ TEST(ShortenMiddle, KeepsBothEndsAndWholeLetters) {
     EXPECT_NE(letters.back(), U'\u0302') << "no letter without its marks";
   }
   ImGui::EndFrame();
+}
+
+// ---- The import preview.
+
+class ImportLookTest : public LookTest {
+ protected:
+  FakeFiles files_;
+};
+
+// Values of up to 88 characters, and a path too long for a row, wrap inside
+// the dialog; a few rows need no scrolling.
+TEST_F(ImportLookTest, PreviewWrapsLongValuesInsideTheDialog) {
+  const std::string long_text(120, 'x');
+  const std::string long_key = "khóa rất dài " + std::string(100, 'k');
+  const std::string file = (dir_ / "in.json").string();
+  spit(file, R"({"input_method":"dvorak","app_profiles":{"a":{"backspace_delay_ms":9999}},"macros":{"x":"",")" +
+                 long_key + R"(":")" + long_text + R"(","vn":")" + long_text + R"("}})");
+  files_.answers.push_back({file, {}});
+  auto host = std::make_unique<WindowHost>(config(), nullptr, &files_);
+  host->app->tray_enabled = false;
+  host->app->tab = Tab::Advanced;
+  host->frame();
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
+  ASSERT_TRUE(host->app->import_candidate);
+  for (int i = 0; i < 3; ++i) host->frame();  // the dialog settles its size
+
+  const ImGuiWindow* dialog = window_named("###confirm");
+  const ImGuiWindow* list = window_named("/import-changes_");
+  ASSERT_TRUE(dialog && list);
+  EXPECT_LE(dialog->Size.x, 760);
+  EXPECT_LE(content_right(*list), list->ContentRegionRect.Max.x + 1) << "no row runs past the list";
+  EXPECT_LE(list->Pos.x + list->Size.x, dialog->Pos.x + dialog->Size.x);
+  const std::size_t rows = host->app->import_candidate->second.changes.size();
+  EXPECT_GT(list->ContentSize.y, static_cast<float>(rows) * (line_height(fonts::Style::Body) + 8))
+      << "long rows take more than a line";
+  EXPECT_EQ(list->ScrollMax.y, 0) << "the list is as high as its rows";
+}
+
+TEST_F(ImportLookTest, ManyChangesScrollWithinTheLimit) {
+  std::string macros;
+  for (int i = 0; i < 205; ++i) macros += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":\"" + std::string(80, 'v') + "\"";
+  const std::string file = (dir_ / "many.json").string();
+  spit(file, "{\"macros\":{" + macros + "}}");
+  files_.answers.push_back({file, {}});
+  auto host = std::make_unique<WindowHost>(config(), nullptr, &files_);
+  host->app->tray_enabled = false;
+  host->app->tab = Tab::Advanced;
+  host->frame();
+  ASSERT_TRUE(host->choose("Nhập từ file…"));
+  for (int i = 0; i < 3; ++i) host->frame();
+  const ImGuiWindow* list = window_named("/import-changes_");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->Size.y, 260);
+  EXPECT_GT(list->ScrollMax.y, 0);
+  EXPECT_LE(content_right(*list), list->ContentRegionRect.Max.x + 1);
 }
 
 }  // namespace
