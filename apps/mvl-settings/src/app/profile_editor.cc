@@ -88,10 +88,7 @@ bool delay(std::string_view id, std::uint32_t& value, std::uint32_t max) {
 }
 
 // The label of a field row, then the widget at the row's column.
-void field_label(std::string_view text) {
-  ui::row_label(text);
-  ImGui::SameLine(ROW_WIDGET_X);
-}
+void field_label(std::string_view text) { ui::row_label(text, ROW_WIDGET_X); }
 
 std::string_view flag_text(std::optional<bool> value) {
   if (!value) return "Theo mặc định";

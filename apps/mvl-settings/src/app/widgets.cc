@@ -146,12 +146,11 @@ theme::Rgba severity_color(config_document::Severity severity) {
 }
 
 void section(std::string_view title) {
-  const float gap = ImGui::GetStyle().ItemSpacing.y;
-  space(10 - gap);
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 10);
   ImGui::PushFont(fonts::get(fonts::Style::Section));
   strong(title);
   ImGui::PopFont();
-  space(2 - gap);
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2);
 }
 
 void small_wrapped(std::string_view s, theme::Rgba color) {
@@ -160,9 +159,23 @@ void small_wrapped(std::string_view s, theme::Rgba color) {
   ImGui::PopFont();
 }
 
-void row_label(std::string_view s) {
+void row_label(std::string_view s, float column) {
   ImGui::AlignTextToFramePadding();
+  const float left = ImGui::GetCursorPosX();
   text(s);
+  ImGui::SameLine();
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), left + column));
+}
+
+bool check_box(std::string_view label, bool& flag, bool enabled) {
+  ImGui::BeginDisabled(!enabled);
+  // A box a little smaller than a button, as tall as a line of text and some.
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                      ImVec2(ImGui::GetStyle().FramePadding.x, (CHECK_BOX_SIZE - ImGui::GetFontSize()) / 2));
+  const bool changed = ImGui::Checkbox(label_of(label).c_str(), &flag);
+  ImGui::PopStyleVar();
+  ImGui::EndDisabled();
+  return changed && enabled;
 }
 
 bool input_text(std::string_view id, std::string& text, std::string_view hint, float width) {

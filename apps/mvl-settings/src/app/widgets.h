@@ -43,12 +43,24 @@ bool filled_button(std::string_view label, theme::Rgba fill, theme::Rgba text, b
 // The colour of an issue line: red, amber or grey.
 theme::Rgba severity_color(config_document::Severity severity);
 
-// A section heading: space before it, the title larger and strong.
+// A section heading: 10 points above it, the title in the section size and
+// strong, 2 points under it.
 void section(std::string_view title);
 // Small grey text wrapped at the right edge of the current region.
 void small_wrapped(std::string_view s, theme::Rgba color = theme::MUTED);
-// A plain label on the text line of the widgets beside it.
-void row_label(std::string_view s);
+
+// Where the widget after a row label starts, from the row's start, unless the
+// label is longer.
+inline constexpr float LABEL_COLUMN = 110;
+// A label on the text line of the widgets beside it; the next widget goes on
+// the same row at `column`.
+void row_label(std::string_view s, float column = LABEL_COLUMN);
+
+// The side of a check box's box: a little smaller than a button.
+inline constexpr float CHECK_BOX_SIZE = 22;
+// A check box bound to `flag`; true only when a click changed it. A disabled
+// one shows the flag and never changes it.
+bool check_box(std::string_view label, bool& flag, bool enabled = true);
 
 // A one-line text field editing `text`, `width` wide, showing `hint` while
 // empty; true when the user changed the text in this frame.
