@@ -221,10 +221,9 @@ void SettingsApp::import_preview(const Confirm& what) {
     ui::text("Giá trị hiệu lực không đổi.");
   } else {
     const std::size_t shown = std::min(preview.changes.size(), MAX_CHANGES);
-    const std::string more =
-        shown < preview.changes.size()
-            ? "… và " + std::to_string(preview.changes.size() - shown) + " thay đổi nữa"
-            : std::string();
+    const std::string more = shown < preview.changes.size()
+                                 ? "… và " + std::to_string(preview.changes.size() - shown) + " thay đổi nữa"
+                                 : std::string();
     // The list is as high as its wrapped rows, up to its limit; beyond that it
     // scrolls, and its rows wrap a scroll bar's width earlier.
     const float spacing = ImGui::GetStyle().ItemSpacing.y;

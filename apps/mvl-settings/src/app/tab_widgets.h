@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace marivelle_settings::app {
 
 // Extra vertical space of `pixels` beyond the usual gap between two rows.
