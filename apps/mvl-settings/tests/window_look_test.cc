@@ -1,10 +1,15 @@
-// How the window looks where text could run out of its place: a long
+// How the window looks: where text could run out of its place (a long
 // configuration path in the status bar and the tabs, long values in the import
-// preview. Measured on what the toolkit drew in the headless host.
+// preview), and the palette's colours for each kind of widget in each state.
+// Measured on what the toolkit drew in the headless host.
 #include <gtest/gtest.h>
 #include <mvl_unicode/unicode.h>
 
+#include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/widgets.h"
 #include "fonts/fonts.h"
@@ -189,9 +194,7 @@ TEST(ShortenMiddle, KeepsBothEndsAndWholeLetters) {
     EXPECT_TRUE(unicode::is_valid_utf8(shown));
     const std::u32string letters = unicode::decode_utf8(shown);
     for (std::size_t i = 0; i + 1 < letters.size(); ++i) {
-      if (letters[i] == U'…') {
-        EXPECT_EQ(letters[i + 1], U'a') << "no mark without its letter";
-      }
+      if (letters[i] == U'…') { EXPECT_EQ(letters[i + 1], U'a') << "no mark without its letter"; }
     }
     EXPECT_NE(letters.back(), U'\u0302') << "no letter without its marks";
   }
@@ -211,8 +214,9 @@ TEST_F(ImportLookTest, PreviewWrapsLongValuesInsideTheDialog) {
   const std::string long_text(120, 'x');
   const std::string long_key = "khóa rất dài " + std::string(100, 'k');
   const std::string file = (dir_ / "in.json").string();
-  spit(file, R"({"input_method":"dvorak","app_profiles":{"a":{"backspace_delay_ms":9999}},"macros":{"x":"",")" +
-                 long_key + R"(":")" + long_text + R"(","vn":")" + long_text + R"("}})");
+  spit(file,
+       R"({"input_method":"dvorak","app_profiles":{"a":{"backspace_delay_ms":9999}},"macros":{"x":"",")" +
+           long_key + R"(":")" + long_text + R"(","vn":")" + long_text + R"("}})");
   files_.answers.push_back({file, {}});
   auto host = std::make_unique<WindowHost>(config(), nullptr, &files_);
   host->app->tray_enabled = false;
@@ -236,7 +240,8 @@ TEST_F(ImportLookTest, PreviewWrapsLongValuesInsideTheDialog) {
 
 TEST_F(ImportLookTest, ManyChangesScrollWithinTheLimit) {
   std::string macros;
-  for (int i = 0; i < 205; ++i) macros += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":\"" + std::string(80, 'v') + "\"";
+  for (int i = 0; i < 205; ++i)
+    macros += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":\"" + std::string(80, 'v') + "\"";
   const std::string file = (dir_ / "many.json").string();
   spit(file, "{\"macros\":{" + macros + "}}");
   files_.answers.push_back({file, {}});
@@ -252,6 +257,224 @@ TEST_F(ImportLookTest, ManyChangesScrollWithinTheLimit) {
   EXPECT_GT(list->ScrollMax.y, 0);
   EXPECT_LE(content_right(*list), list->ContentRegionRect.Max.x + 1);
 }
+
+// ---- Widgets in the palette's look of their state.
+
+// The colours (alpha aside) of what any window drew within `rect`, grown by
+// two points for outlines and smoothed edges.
+std::set<ImU32> colors_in(const ProbedItem& item) {
+  const ImRect rect(item.x0 - 2, item.y0 - 2, item.x1 + 2, item.y1 + 2);
+  std::set<ImU32> colors;
+  for (const ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    if (!window->Active) continue;
+    for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+      if ((v.col & IM_COL32_A_MASK) != 0 && rect.Contains(v.pos)) colors.insert(v.col & ~IM_COL32_A_MASK);
+    }
+  }
+  return colors;
+}
+
+ImU32 rgb(theme::Rgba color) { return color.packed() & ~IM_COL32_A_MASK; }
+
+enum class Mouse { Away, Over, Down };
+
+struct LookCase {
+  const char* name;
+  // Draws one widget whose label or id is "w".
+  std::function<void()> draw;
+  // The fill it shows in a state.
+  theme::Rgba (*fill)(const theme::Palette&, const theme::WidgetLook&);
+  // Outlined at rest too (rows show a frame only while hovered or pressed).
+  bool outline_at_rest = true;
+};
+
+theme::Rgba state_fill(const theme::Palette&, const theme::WidgetLook& look) { return look.bg_fill; }
+theme::Rgba weak_fill(const theme::Palette&, const theme::WidgetLook& look) { return look.weak_bg_fill; }
+theme::Rgba field_fill(const theme::Palette& p, const theme::WidgetLook&) { return p.extreme_bg; }
+
+const LookCase LOOK_CASES[] = {
+    {"button", [] { ui::button("w"); }, weak_fill},
+    {"check_box",
+     [] {
+       static bool on = true;
+       ui::check_box("w", on);
+     },
+     state_fill},
+    {"text_field",
+     [] {
+       static std::string text = "chữ";
+       ui::input_text("w", text, "", 200);
+     },
+     field_fill},
+    {"text_view", [] { ui::text_view("w", "{\n  \"a\": 1\n}", 3); }, field_fill},
+    {"combo_box",
+     [] {
+       if (ui::begin_combo("w", "giá trị", 200)) ImGui::EndCombo();
+     },
+     state_fill},
+    {"drag_value",
+     [] {
+       static std::uint32_t value = 5;
+       ui::drag_value("w", value, 100, "%u ms", 200);
+     },
+     state_fill},
+    {"collapsing_header", [] { ui::collapsing_header("w"); }, weak_fill},
+    {"row", [] { ui::selectable("w", false, ImVec2(200, 0)); }, state_fill, false},
+};
+
+class WidgetLookTest : public LookTest, public testing::WithParamInterface<LookCase> {};
+
+// At rest, hovered and pressed, in both palettes: the state's fill, its text
+// colour and its outline (grown by the state's expansion, so still within
+// two points of the widget), and no colour of another state's text.
+TEST_P(WidgetLookTest, DrawsTheStatesColoursAndOutline) {
+  auto host = open_at(config());
+  host->panel = [&](SettingsApp&) {
+    ImGui::SetCursorPos(ImVec2(40, 40));
+    GetParam().draw();
+  };
+  ImGuiIO& io = ImGui::GetIO();
+  for (const bool dark : {true, false}) {
+    theme::apply(dark);
+    const theme::Palette& p = theme::current();
+    for (const Mouse mouse : {Mouse::Away, Mouse::Over, Mouse::Down}) {
+      SCOPED_TRACE(std::string(dark ? "dark " : "light ") + (mouse == Mouse::Away   ? "at rest"
+                                                             : mouse == Mouse::Over ? "hovered"
+                                                                                    : "pressed"));
+      // A text field stays in use after its click until another widget is.
+      io.MouseDown[0] = false;
+      io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+      ImGui::ClearActiveID();
+      host->frame();
+      host->frame();
+      const ProbedItem* item = host->item("w");
+      ASSERT_TRUE(item);
+      if (mouse != Mouse::Away)
+        io.MousePos = ImVec2((item->x0 + 2 * item->x1) / 3, (item->y0 + item->y1) / 2);
+      io.MouseDown[0] = mouse == Mouse::Down;
+      host->frame();
+      host->frame();
+      item = host->item("w");
+      ASSERT_TRUE(item);
+      const theme::WidgetLook& look = mouse == Mouse::Away   ? p.inactive
+                                      : mouse == Mouse::Over ? p.hovered
+                                                             : p.active;
+      const std::set<ImU32> colors = colors_in(*item);
+      const bool row_at_rest = !GetParam().outline_at_rest && mouse == Mouse::Away;
+      if (!row_at_rest) { EXPECT_TRUE(colors.contains(rgb(GetParam().fill(p, look)))) << "fill"; }
+      EXPECT_TRUE(colors.contains(rgb(look.fg_stroke.color))) << "text";
+      for (const theme::WidgetLook* other : {&p.inactive, &p.hovered, &p.active}) {
+        if (other->fg_stroke.color != look.fg_stroke.color) {
+          EXPECT_FALSE(colors.contains(rgb(other->fg_stroke.color))) << "another state's text";
+        }
+      }
+      const bool outlined = look.bg_stroke.width > 0 && !row_at_rest;
+      EXPECT_EQ(colors.contains(rgb(look.bg_stroke.color)), outlined) << "outline";
+      for (const ImU32 color : colors) EXPECT_NE(color & 0x00F0F0F0, 0u) << "a stand-in colour is left";
+    }
+  }
+  io.MouseDown[0] = false;
+  io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+  theme::apply(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Look, WidgetLookTest, testing::ValuesIn(LOOK_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Looks that are not a plain state of the mouse: an open list, widgets that
+// are disabled, a selected row, a button of its own colours.
+struct StateCase {
+  const char* name;
+  std::function<void()> draw;  // one widget whose label or id is "w"
+  Mouse mouse;
+  bool click;  // pressed and released before looking
+  std::vector<theme::Rgba> (*shown)(const theme::Palette&);
+  std::vector<theme::Rgba> (*not_shown)(const theme::Palette&);
+};
+
+std::vector<theme::Rgba> nothing(const theme::Palette&) { return {}; }
+
+const StateCase STATE_CASES[] = {
+    {"open_combo_box",
+     [] {
+       if (ui::begin_combo("w", "giá trị", 200)) ImGui::EndCombo();
+     },
+     Mouse::Away, true,
+     [](const theme::Palette& p) {
+       return std::vector{p.open.bg_fill, p.open.weak_bg_fill, p.open.fg_stroke.color,
+                          p.open.bg_stroke.color};
+     },
+     [](const theme::Palette& p) { return std::vector{p.inactive.fg_stroke.color}; }},
+    {"disabled_check_box",
+     [] {
+       static bool on = true;
+       ui::check_box("w", on, false);
+     },
+     Mouse::Over, false,
+     [](const theme::Palette& p) {
+       return std::vector{p.noninteractive.bg_fill, p.noninteractive.fg_stroke.color,
+                          p.noninteractive.bg_stroke.color};
+     },
+     [](const theme::Palette& p) { return std::vector{p.hovered.bg_stroke.color}; }},
+    {"disabled_button", [] { ui::button("w", false); }, Mouse::Over, false,
+     [](const theme::Palette& p) {
+       return std::vector{p.noninteractive.weak_bg_fill, p.noninteractive.fg_stroke.color,
+                          p.noninteractive.bg_stroke.color};
+     },
+     [](const theme::Palette& p) { return std::vector{p.hovered.bg_stroke.color}; }},
+    {"selected_row", [] { ui::selectable("w", true, ImVec2(200, 0)); }, Mouse::Away, false,
+     [](const theme::Palette& p) {
+       return std::vector{p.selection_bg, p.selection_stroke.color, p.inactive.fg_stroke.color};
+     },
+     nothing},
+    {"own_colours_at_rest", [] { ui::filled_button("w", theme::RED, theme::WHITE); }, Mouse::Away, false,
+     [](const theme::Palette&) {
+       return std::vector{theme::RED, theme::WHITE};
+     },
+     [](const theme::Palette& p) { return std::vector{p.hovered.bg_stroke.color}; }},
+    {"own_colours_hovered", [] { ui::filled_button("w", theme::RED, theme::WHITE); }, Mouse::Over, false,
+     [](const theme::Palette& p) {
+       return std::vector{theme::RED, theme::WHITE, p.hovered.bg_stroke.color};
+     },
+     nothing},
+};
+
+class StateLookTest : public LookTest, public testing::WithParamInterface<StateCase> {};
+
+TEST_P(StateLookTest, DrawsItsColours) {
+  auto host = open_at(config());
+  host->panel = [&](SettingsApp&) {
+    ImGui::SetCursorPos(ImVec2(40, 40));
+    GetParam().draw();
+  };
+  ImGuiIO& io = ImGui::GetIO();
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    theme::apply(dark);
+    host->frame();
+    ASSERT_TRUE(host->item("w"));
+    if (GetParam().click) { ASSERT_TRUE(host->click("w")); }
+    const ProbedItem* item = host->item("w");
+    if (GetParam().mouse == Mouse::Over) {
+      io.MousePos = ImVec2((item->x0 + item->x1) / 2, (item->y0 + item->y1) / 2);
+    }
+    host->frame();
+    host->frame();
+    const std::set<ImU32> colors = colors_in(*host->item("w"));
+    for (const theme::Rgba color : GetParam().shown(theme::current())) {
+      EXPECT_TRUE(colors.contains(rgb(color))) << std::hex << rgb(color);
+    }
+    for (const theme::Rgba color : GetParam().not_shown(theme::current())) {
+      EXPECT_FALSE(colors.contains(rgb(color))) << std::hex << rgb(color);
+    }
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    ImGui::ClosePopupsExceptModals();
+  }
+  theme::apply(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Look, StateLookTest, testing::ValuesIn(STATE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace marivelle_settings::app

@@ -57,7 +57,7 @@ void SettingsApp::advanced_tab() {
   const UnicodeForm form = config.unicode_form;
   if (ui::begin_combo("unicode-form", form_label(form), 220)) {
     for (const auto& [value, label] : UNICODE_FORMS) {
-      if (ImGui::Selectable(label, value == config.unicode_form)) config.unicode_form = value;
+      if (ui::selectable(label, value == config.unicode_form)) config.unicode_form = value;
     }
     ImGui::EndCombo();
   }
@@ -83,7 +83,8 @@ void SettingsApp::advanced_tab() {
     }
     persist_prefs();
   }
-  if (ui::check_box("Đóng cửa sổ thì ẩn xuống khay thay vì thoát", close_to_tray, tray_enabled)) persist_prefs();
+  if (ui::check_box("Đóng cửa sổ thì ẩn xuống khay thay vì thoát", close_to_tray, tray_enabled))
+    persist_prefs();
   if (tray) {
     ui::colored("Tray đang chạy.", theme::GREEN);
   } else if (tray_error) {
@@ -114,14 +115,9 @@ void SettingsApp::advanced_tab() {
   import_export_row();
 
   vspace(8);
-  if (ImGui::CollapsingHeader("Xem JSON hiệu lực (dùng khi xuất)")) {
+  if (ui::collapsing_header("Xem JSON hiệu lực (dùng khi xuất)")) {
     // Rebuilt every frame from the document; the box only shows it.
-    std::string json = doc.pretty_effective_json();
-    ImGui::PushFont(fonts::get(fonts::Style::Monospace));
-    const float height = ImGui::GetTextLineHeight() * JSON_VIEW_ROWS + ImGui::GetStyle().FramePadding.y * 2;
-    ImGui::InputTextMultiline("##effective-json", json.data(), json.size() + 1, ImVec2(-FLT_MIN, height),
-                              ImGuiInputTextFlags_ReadOnly);
-    ImGui::PopFont();
+    ui::text_view("effective-json", doc.pretty_effective_json(), JSON_VIEW_ROWS);
   }
   vspace(16);
 }

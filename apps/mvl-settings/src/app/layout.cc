@@ -118,7 +118,7 @@ void SettingsApp::side_panel() {
       const std::string icon(tab_icon(each)), text = "  " + std::string(tab_label(each));
       const std::string id = "##" + icon + text;
       const ImVec2 at = ImGui::GetCursorScreenPos();
-      if (ImGui::Selectable(id.c_str(), current, 0, ImVec2(TAB_BUTTON_WIDTH, TAB_BUTTON_HEIGHT))) {
+      if (ui::selectable(id, current, ImVec2(TAB_BUTTON_WIDTH, TAB_BUTTON_HEIGHT))) {
         tab = each;
         persist_prefs();
       }

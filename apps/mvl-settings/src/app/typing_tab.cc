@@ -68,7 +68,7 @@ void SettingsApp::typing_tab() {
   std::string method = config.input_method;
   if (ui::begin_combo("input-method", method_label(method), COMBO_WIDTH)) {
     for (const auto& [value, label] : METHODS) {
-      if (ImGui::Selectable(std::string(label).c_str(), method == value)) method = value;
+      if (ui::selectable(label, method == value)) method = value;
     }
     ImGui::EndCombo();
   }
@@ -82,8 +82,7 @@ void SettingsApp::typing_tab() {
   const ToneStyle style = config.tone_style;
   if (ui::begin_combo("tone-style", tone_style_label(style), COMBO_WIDTH)) {
     for (const auto& [value, label] : TONE_STYLES) {
-      if (ImGui::Selectable(std::string(label).c_str(), value == config.tone_style))
-        config.tone_style = value;
+      if (ui::selectable(label, value == config.tone_style)) config.tone_style = value;
     }
     ImGui::EndCombo();
   }

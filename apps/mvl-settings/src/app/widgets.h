@@ -4,6 +4,7 @@
 #include <config_document/validate.h>
 #include <imgui.h>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,12 +34,29 @@ void space(float pixels);
 std::string shorten_middle(std::string_view text, float max_width);
 // A tooltip of the last item while it is hovered, wrapped at a fixed width.
 void tooltip(std::string_view text);
-// A button in the palette's widget text colour; a disabled one never reports a click.
+// The widgets below are drawn in the palette's look of the state they are in:
+// at rest, hovered, pressed, open (a combo box's list) or, when disabled, not
+// interactive; hovered and pressed ones are outlined in the accent red.
+
+// A button; a disabled one never reports a click.
 bool button(std::string_view label, bool enabled = true);
+// A button without vertical padding, for rows of text.
+bool small_button(std::string_view label);
 // Width a button with this label takes.
 float button_width(std::string_view label);
 // A button with its own fill and text colour.
 bool filled_button(std::string_view label, theme::Rgba fill, theme::Rgba text, bool enabled = true);
+// A row that can be selected, `size` large (zero: as wide as the region, as
+// high as its text); `shown`, when given, is drawn as its text in place of
+// the label, which then only names it. True when clicked.
+bool selectable(std::string_view label, bool selected, ImVec2 size = ImVec2(0, 0),
+                std::string_view shown = {});
+// A header that opens and closes the part under it; true while open.
+bool collapsing_header(std::string_view label);
+// A whole number in [0, max] that the mouse drags or the user types, shown
+// with `format`; true when it changed.
+bool drag_value(std::string_view id, std::uint32_t& value, std::uint32_t max, const char* format,
+                float width);
 
 // The colour of an issue line: red, amber or grey.
 theme::Rgba severity_color(config_document::Severity severity);
@@ -65,6 +83,9 @@ bool check_box(std::string_view label, bool& flag, bool enabled = true);
 // A one-line text field editing `text`, `width` wide, showing `hint` while
 // empty; true when the user changed the text in this frame.
 bool input_text(std::string_view id, std::string& text, std::string_view hint, float width);
+// A read-only text box in monospace, as wide as the region and `rows` lines
+// high, that scrolls and lets the user select and copy.
+void text_view(std::string_view id, std::string text, float rows);
 
 // A combo box of the given toolkit id (no label) showing `shown` while
 // closed; true while its list is open, then end it with ImGui::EndCombo.
