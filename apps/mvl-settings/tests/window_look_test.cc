@@ -205,6 +205,20 @@ TEST(ShortenMiddle, KeepsBothEndsAndWholeLetters) {
 
 class ImportLookTest : public LookTest {
  protected:
+  // The import dialog of a file holding `json`, settled to its size.
+  std::unique_ptr<WindowHost> import(const std::string& json) {
+    const std::string file = (dir_ / "in.json").string();
+    spit(file, json);
+    files_.answers.push_back({file, {}});
+    auto host = std::make_unique<WindowHost>(config(), nullptr, &files_);
+    host->app->tray_enabled = false;
+    host->app->tab = Tab::Advanced;
+    host->frame();
+    EXPECT_TRUE(host->choose("Nhập từ file…"));
+    EXPECT_TRUE(host->app->import_candidate);
+    for (int i = 0; i < 3; ++i) host->frame();
+    return host;
+  }
   FakeFiles files_;
 };
 
@@ -213,19 +227,10 @@ class ImportLookTest : public LookTest {
 TEST_F(ImportLookTest, PreviewWrapsLongValuesInsideTheDialog) {
   const std::string long_text(120, 'x');
   const std::string long_key = "khóa rất dài " + std::string(100, 'k');
-  const std::string file = (dir_ / "in.json").string();
-  spit(file,
-       R"({"input_method":"dvorak","app_profiles":{"a":{"backspace_delay_ms":9999}},"macros":{"x":"",")" +
-           long_key + R"(":")" + long_text + R"(","vn":")" + long_text + R"("}})");
-  files_.answers.push_back({file, {}});
-  auto host = std::make_unique<WindowHost>(config(), nullptr, &files_);
-  host->app->tray_enabled = false;
-  host->app->tab = Tab::Advanced;
-  host->frame();
-  ASSERT_TRUE(host->choose("Nhập từ file…"));
+  auto host = import(
+      R"({"input_method":"dvorak","app_profiles":{"a":{"backspace_delay_ms":9999}},"macros":{"x":"",")" +
+      long_key + R"(":")" + long_text + R"(","vn":")" + long_text + R"("}})");
   ASSERT_TRUE(host->app->import_candidate);
-  for (int i = 0; i < 3; ++i) host->frame();  // the dialog settles its size
-
   const ImGuiWindow* dialog = window_named("###confirm");
   const ImGuiWindow* list = window_named("/import-changes_");
   ASSERT_TRUE(dialog && list);
@@ -242,15 +247,7 @@ TEST_F(ImportLookTest, ManyChangesScrollWithinTheLimit) {
   std::string macros;
   for (int i = 0; i < 205; ++i)
     macros += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":\"" + std::string(80, 'v') + "\"";
-  const std::string file = (dir_ / "many.json").string();
-  spit(file, "{\"macros\":{" + macros + "}}");
-  files_.answers.push_back({file, {}});
-  auto host = std::make_unique<WindowHost>(config(), nullptr, &files_);
-  host->app->tray_enabled = false;
-  host->app->tab = Tab::Advanced;
-  host->frame();
-  ASSERT_TRUE(host->choose("Nhập từ file…"));
-  for (int i = 0; i < 3; ++i) host->frame();
+  auto host = import("{\"macros\":{" + macros + "}}");
   const ImGuiWindow* list = window_named("/import-changes_");
   ASSERT_TRUE(list);
   EXPECT_EQ(list->Size.y, 260);
@@ -277,6 +274,24 @@ std::set<ImU32> colors_in(const ProbedItem& item) {
 ImU32 rgb(theme::Rgba color) { return color.packed() & ~IM_COL32_A_MASK; }
 
 enum class Mouse { Away, Over, Down };
+
+// A window that draws one widget alone, labelled "w". The mouse and the
+// palette belong to the host's toolkit context, which ends with it.
+class WidgetTest : public LookTest {
+ protected:
+  std::unique_ptr<WindowHost> open_widget(std::function<void()> draw) {
+    auto host = open_at(config());
+    host->panel = [draw = std::move(draw)](SettingsApp&) {
+      ImGui::SetCursorPos(ImVec2(40, 40));
+      draw();
+    };
+    host->frame();
+    return host;
+  }
+  static void point_at(const ProbedItem& item, float share = 0.5f) {
+    ImGui::GetIO().MousePos = ImVec2(item.x0 + (item.x1 - item.x0) * share, (item.y0 + item.y1) / 2);
+  }
+};
 
 struct LookCase {
   const char* name;
@@ -322,17 +337,13 @@ const LookCase LOOK_CASES[] = {
     {"row", [] { ui::selectable("w", false, ImVec2(200, 0)); }, state_fill, false},
 };
 
-class WidgetLookTest : public LookTest, public testing::WithParamInterface<LookCase> {};
+class WidgetLookTest : public WidgetTest, public testing::WithParamInterface<LookCase> {};
 
 // At rest, hovered and pressed, in both palettes: the state's fill, its text
 // colour and its outline (grown by the state's expansion, so still within
 // two points of the widget), and no colour of another state's text.
 TEST_P(WidgetLookTest, DrawsTheStatesColoursAndOutline) {
-  auto host = open_at(config());
-  host->panel = [&](SettingsApp&) {
-    ImGui::SetCursorPos(ImVec2(40, 40));
-    GetParam().draw();
-  };
+  auto host = open_widget(GetParam().draw);
   ImGuiIO& io = ImGui::GetIO();
   for (const bool dark : {true, false}) {
     theme::apply(dark);
@@ -349,8 +360,8 @@ TEST_P(WidgetLookTest, DrawsTheStatesColoursAndOutline) {
       host->frame();
       const ProbedItem* item = host->item("w");
       ASSERT_TRUE(item);
-      if (mouse != Mouse::Away)
-        io.MousePos = ImVec2((item->x0 + 2 * item->x1) / 3, (item->y0 + item->y1) / 2);
+      // Right of the middle: a check box's box is at its left end.
+      if (mouse != Mouse::Away) point_at(*item, 2.0f / 3);
       io.MouseDown[0] = mouse == Mouse::Down;
       host->frame();
       host->frame();
@@ -373,9 +384,6 @@ TEST_P(WidgetLookTest, DrawsTheStatesColoursAndOutline) {
       for (const ImU32 color : colors) EXPECT_NE(color & 0x00F0F0F0, 0u) << "a stand-in colour is left";
     }
   }
-  io.MouseDown[0] = false;
-  io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-  theme::apply(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Look, WidgetLookTest, testing::ValuesIn(LOOK_CASES),
@@ -439,25 +447,17 @@ const StateCase STATE_CASES[] = {
      nothing},
 };
 
-class StateLookTest : public LookTest, public testing::WithParamInterface<StateCase> {};
+class StateLookTest : public WidgetTest, public testing::WithParamInterface<StateCase> {};
 
 TEST_P(StateLookTest, DrawsItsColours) {
-  auto host = open_at(config());
-  host->panel = [&](SettingsApp&) {
-    ImGui::SetCursorPos(ImVec2(40, 40));
-    GetParam().draw();
-  };
-  ImGuiIO& io = ImGui::GetIO();
+  auto host = open_widget(GetParam().draw);
   for (const bool dark : {true, false}) {
     SCOPED_TRACE(dark ? "dark" : "light");
     theme::apply(dark);
     host->frame();
     ASSERT_TRUE(host->item("w"));
     if (GetParam().click) { ASSERT_TRUE(host->click("w")); }
-    const ProbedItem* item = host->item("w");
-    if (GetParam().mouse == Mouse::Over) {
-      io.MousePos = ImVec2((item->x0 + item->x1) / 2, (item->y0 + item->y1) / 2);
-    }
+    if (GetParam().mouse == Mouse::Over) point_at(*host->item("w"));
     host->frame();
     host->frame();
     const std::set<ImU32> colors = colors_in(*host->item("w"));
@@ -467,10 +467,9 @@ TEST_P(StateLookTest, DrawsItsColours) {
     for (const theme::Rgba color : GetParam().not_shown(theme::current())) {
       EXPECT_FALSE(colors.contains(rgb(color))) << std::hex << rgb(color);
     }
-    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     ImGui::ClosePopupsExceptModals();
   }
-  theme::apply(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Look, StateLookTest, testing::ValuesIn(STATE_CASES),
