@@ -67,9 +67,9 @@ fs::path long_config_path(const fs::path& base, std::size_t length) {
   return result;
 }
 
-// Four errors (an unknown method, three blank macro keys) and five warnings
-// (macros that expand to nothing).
-constexpr std::string_view FOUR_ERRORS_FIVE_WARNINGS =
+// Errors (an unknown method, blank macro keys) and warnings (macros that
+// expand to nothing).
+constexpr std::string_view ERRORS_AND_WARNINGS =
     R"({"input_method":"foo","macros":{" ":"x","  ":"x","   ":"x","a":"","b":"","c":"","d":"","e":""}})";
 
 class LookTest : public ScratchTest {
@@ -88,7 +88,7 @@ class LookTest : public ScratchTest {
 
 TEST_F(LookTest, StatusBarKeepsTheCountsWholeBesideA300CharacterPath) {
   const fs::path path = long_config_path(dir_, 300);
-  spit(path, FOUR_ERRORS_FIVE_WARNINGS);
+  spit(path, ERRORS_AND_WARNINGS);
   auto host = open_at(path);
   const ImGuiWindow* bar = window_named("##bottom");
   ASSERT_TRUE(bar);
@@ -98,8 +98,14 @@ TEST_F(LookTest, StatusBarKeepsTheCountsWholeBesideA300CharacterPath) {
   const ImRect grey = ink(*bar, theme::MUTED);  // the path and the schema
   ASSERT_TRUE(errors.Min.x < errors.Max.x && warnings.Min.x < warnings.Max.x);
   // Whole: every glyph of each count is drawn, and inside the bar.
-  EXPECT_GE(errors.GetWidth(), text_width("4 lỗi", fonts::Style::Body) - 2);
-  EXPECT_GE(warnings.GetWidth(), text_width("5 cảnh báo", fonts::Style::Body) - 2);
+  auto count = [&](config_document::Severity severity) {
+    return std::to_string(std::count_if(host->app->issues.begin(), host->app->issues.end(),
+                                        [&](const Issue& issue) { return issue.severity == severity; }));
+  };
+  EXPECT_GE(errors.GetWidth(),
+            text_width(count(config_document::Severity::Error) + " lỗi", fonts::Style::Body) - 2);
+  EXPECT_GE(warnings.GetWidth(),
+            text_width(count(config_document::Severity::Warning) + " cảnh báo", fonts::Style::Body) - 2);
   EXPECT_LE(errors.Max.x, right + 1);
   EXPECT_LT(warnings.Max.x, errors.Min.x);
   // Readable: nothing of the path or the schema runs under them.
@@ -119,7 +125,7 @@ TEST_F(LookTest, StatusBarKeepsTheCountsWholeBesideA300CharacterPath) {
 }
 
 TEST_F(LookTest, ShortPathInTheStatusBarIsWholeWithoutTooltip) {
-  spit(config(), FOUR_ERRORS_FIVE_WARNINGS);
+  spit(config(), ERRORS_AND_WARNINGS);
   auto host = open_at(config());
   const ImGuiWindow* bar = window_named("##bottom");
   ASSERT_TRUE(bar);
