@@ -52,30 +52,30 @@ void SettingsApp::advanced_tab() {
     confirm = Confirm::reset_group(OptionGroup::Output);
   }
 
-  section("Đầu ra");
-  row_label("Dạng Unicode");
+  ui::section("Đầu ra");
+  ui::row_label("Dạng Unicode");
   const UnicodeForm form = config.unicode_form;
-  if (begin_combo("##unicode-form", form_label(form), 220)) {
+  if (ui::begin_combo("unicode-form", form_label(form), 220)) {
     for (const auto& [value, label] : UNICODE_FORMS) {
-      if (ImGui::Selectable(label, value == config.unicode_form)) config.unicode_form = value;
+      if (ui::selectable(label, value == config.unicode_form)) config.unicode_form = value;
     }
     ImGui::EndCombo();
   }
   if (config.unicode_form != form) doc.set(FieldId::UnicodeForm, config.unicode_form);
-  row_label("Schema version");
+  ui::row_label("Schema version");
   ImGui::PushFont(fonts::get(fonts::Style::Monospace));
   ImGui::AlignTextToFramePadding();
   ui::text(std::to_string(config.schema_version));
   ImGui::PopFont();
 
-  section("Giao diện");
-  if (check_box("Giao diện tối", dark)) {
+  ui::section("Giao diện");
+  if (ui::check_box("Giao diện tối", dark)) {
     theme::apply(dark);
     persist_prefs();
   }
 
-  section("Khay hệ thống");
-  if (check_box("Hiện biểu tượng Marivelle trong khay hệ thống", tray_enabled)) {
+  ui::section("Khay hệ thống");
+  if (ui::check_box("Hiện biểu tượng Marivelle trong khay hệ thống", tray_enabled)) {
     if (tray_enabled) {
       tray_tried = false;  // the frame driver starts it on the next frame
     } else {
@@ -83,7 +83,8 @@ void SettingsApp::advanced_tab() {
     }
     persist_prefs();
   }
-  if (check_box("Đóng cửa sổ thì ẩn xuống khay thay vì thoát", close_to_tray, tray_enabled)) persist_prefs();
+  if (ui::check_box("Đóng cửa sổ thì ẩn xuống khay thay vì thoát", close_to_tray, tray_enabled))
+    persist_prefs();
   if (tray) {
     ui::colored("Tray đang chạy.", theme::GREEN);
   } else if (tray_error) {
@@ -92,8 +93,8 @@ void SettingsApp::advanced_tab() {
   ui::small("Trên Linux cần desktop hỗ trợ StatusNotifierItem (GNOME cần extension AppIndicator).");
   ui::small("Linux: bấm X ẩn cửa sổ xuống khay nếu tray khả dụng; thoát hẳn bằng menu tray → Thoát.");
 
-  section("File và sao lưu");
-  ui::monospace(unicode::sanitize_utf8(doc.path()));
+  ui::section("File và sao lưu");
+  ui::monospace_wrapped(unicode::sanitize_utf8(doc.path()));
   if (ui::button("Mở thư mục")) open_config_folder();
   ImGui::SameLine();
   if (ui::button("Sao chép JSON hiệu lực")) {
@@ -110,18 +111,13 @@ void SettingsApp::advanced_tab() {
   ImGui::AlignTextToFramePadding();
   ui::small("Tạo backup trước khi ghi đè.");
 
-  section("Nhập / Xuất");
+  ui::section("Nhập / Xuất");
   import_export_row();
 
   vspace(8);
-  if (ImGui::CollapsingHeader("Xem JSON hiệu lực (dùng khi xuất)")) {
+  if (ui::collapsing_header("Xem JSON hiệu lực (dùng khi xuất)")) {
     // Rebuilt every frame from the document; the box only shows it.
-    std::string json = doc.pretty_effective_json();
-    ImGui::PushFont(fonts::get(fonts::Style::Monospace));
-    const float height = ImGui::GetTextLineHeight() * JSON_VIEW_ROWS + ImGui::GetStyle().FramePadding.y * 2;
-    ImGui::InputTextMultiline("##effective-json", json.data(), json.size() + 1, ImVec2(-FLT_MIN, height),
-                              ImGuiInputTextFlags_ReadOnly);
-    ImGui::PopFont();
+    ui::text_view("effective-json", doc.pretty_effective_json(), JSON_VIEW_ROWS);
   }
   vspace(16);
 }

@@ -29,12 +29,9 @@ std::optional<std::size_t> row_list(const char* id, std::size_t rows, float widt
     // The text is drawn by itself: an id may hold "##", which the toolkit
     // would take for the end of the label.
     const std::string text = label(i);
-    const float x = ImGui::GetCursorPosX();
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable(("##" + text).c_str(), selected(i))) clicked = i;
+    if (ui::selectable("##" + text, selected(i), ImVec2(0, 0), text)) clicked = i;
     ImGui::PopID();
-    ImGui::SameLine(x);
-    ui::text(text);
   }
   ImGui::EndChild();
   return clicked;
@@ -177,7 +174,7 @@ void SettingsApp::remembered_box() {
       ImGui::SameLine(state_x);
       ui::text(vietnamese ? "Tiếng Việt" : "Tiếng Anh");
       ImGui::SameLine(button_x);
-      if (ImGui::SmallButton("Quên")) forget = id;
+      if (ui::small_button("Quên")) forget = id;
       ImGui::PopID();
     }
   }

@@ -118,7 +118,7 @@ void SettingsApp::side_panel() {
       const std::string icon(tab_icon(each)), text = "  " + std::string(tab_label(each));
       const std::string id = "##" + icon + text;
       const ImVec2 at = ImGui::GetCursorScreenPos();
-      if (ImGui::Selectable(id.c_str(), current, 0, ImVec2(TAB_BUTTON_WIDTH, TAB_BUTTON_HEIGHT))) {
+      if (ui::selectable(id, current, ImVec2(TAB_BUTTON_WIDTH, TAB_BUTTON_HEIGHT))) {
         tab = each;
         persist_prefs();
       }
@@ -160,7 +160,6 @@ void SettingsApp::bottom_panel() {
                   ImGuiWindowFlags_AlwaysAutoResize)) {
     ui::space(2 - ImGui::GetStyle().ItemSpacing.y);
     const float row_y = ImGui::GetCursorPosY();
-    ui::small(unicode::sanitize_utf8(doc.path()));
     // Right to left: errors at the edge, then warnings, then the schema.
     const std::size_t errors = count(issues, Severity::Error), warnings = count(issues, Severity::Warning);
     const std::string error_text = std::to_string(errors) + " lỗi";
@@ -172,7 +171,17 @@ void SettingsApp::bottom_panel() {
     ImGui::PopFont();
     if (errors) total += spacing + ImGui::CalcTextSize(error_text.c_str()).x;
     if (warnings) total += spacing + ImGui::CalcTextSize(warning_text.c_str()).x;
-    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - total));
+    // The counts decide whether the draft can be saved, so they always show
+    // whole: a path too long for the rest of the row gives up its middle, and
+    // its tooltip shows it all.
+    const float counts_x = ImGui::GetWindowContentRegionMax().x - total;
+    const std::string path = unicode::sanitize_utf8(doc.path());
+    ImGui::PushFont(fonts::get(fonts::Style::Small));
+    const std::string shown = ui::shorten_middle(path, counts_x - spacing - ImGui::GetCursorPosX());
+    ImGui::PopFont();
+    ui::small(shown);
+    if (shown != path) ui::tooltip(path);
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), counts_x));
     ImGui::SetCursorPosY(row_y + 1);
     ui::small(schema_text);
     if (warnings) {

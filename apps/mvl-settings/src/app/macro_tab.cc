@@ -54,21 +54,21 @@ void SettingsApp::macro_tab() {
     confirm = Confirm::reset_group(OptionGroup::Macro);
   }
 
-  section("Bật macro");
+  ui::section("Bật macro");
   if (bool_row("Bật macro", "Tắt để bỏ qua toàn bộ macro.", config.macro_enabled)) {
     doc.set_flag(FieldId::MacroEnabled, config.macro_enabled);
   }
   const bool enabled = config.macro_enabled;
-  if (check_box("Giữ chữ số trong từ (mp3, k8s)", config.macro_digits, enabled))
+  if (ui::check_box("Giữ chữ số trong từ (mp3, k8s)", config.macro_digits, enabled))
     doc.set_flag(FieldId::MacroDigits, config.macro_digits);
-  if (check_box("Backspace hoàn tác macro", config.macro_undo, enabled)) {
+  if (ui::check_box("Backspace hoàn tác macro", config.macro_undo, enabled)) {
     doc.set_flag(FieldId::MacroUndo, config.macro_undo);
   }
-  if (check_box("Vẫn dùng macro khi tắt tiếng Việt", config.macro_in_off_mode, enabled)) {
+  if (ui::check_box("Vẫn dùng macro khi tắt tiếng Việt", config.macro_in_off_mode, enabled)) {
     doc.set_flag(FieldId::MacroInOffMode, config.macro_in_off_mode);
   }
 
-  section("Bảng macro");
+  ui::section("Bảng macro");
   ui::small("Key được tra lowercase. Key có dấu cách là macro nhiều từ.");
   std::vector<MacroRow> rows = macro_rows;
   std::optional<std::size_t> remove;
@@ -86,9 +86,9 @@ void SettingsApp::macro_tab() {
                       ImVec2(ImGui::GetStyle().FramePadding.x, (ROW_HEIGHT - ImGui::GetFontSize()) / 2));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string n = std::to_string(i);
-    input_text(("##macro-key-" + n).c_str(), rows[i].key, KEY_WIDTH);
+    ui::input_text("macro-key-" + n, rows[i].key, "", KEY_WIDTH);
     ImGui::SameLine();
-    input_text(("##macro-value-" + n).c_str(), rows[i].value, VALUE_WIDTH);
+    ui::input_text("macro-value-" + n, rows[i].value, "", VALUE_WIDTH);
     ImGui::SameLine();
     if (ui::button("Xoá##macro-delete-" + n)) remove = i;
   }

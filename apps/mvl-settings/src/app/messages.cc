@@ -53,6 +53,59 @@ bool has_error(const std::vector<Issue>& issues) {
 }
 
 constexpr float DIALOG_WIDTH = 620, DIALOG_MAX_WIDTH = 760;
+constexpr float CHANGES_MAX_HEIGHT = 260;
+
+// One line of the import preview's change list laid out for a width: the path
+// (monospace, strong), "->", then the values, which wrap in their own column
+// after the arrow. A path that leaves that column too narrow, or that wraps
+// itself, puts the values on the lines under it, indented.
+class ChangeRow {
+ public:
+  ChangeRow(const config_document::Change& change, float width)
+      : path_(change.path),
+        values_((change.before ? compact_json(*change.before) : "(không có)") + " -> " +
+                (change.after ? compact_json(*change.after) : "(xoá)")) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::PushFont(fonts::get(fonts::Style::Monospace));
+    const ImVec2 path = ImGui::CalcTextSize(path_.c_str(), nullptr, false, width);
+    const float path_line = ImGui::GetTextLineHeight();
+    ImGui::PopFont();
+    const float arrow = ImGui::CalcTextSize("->").x;
+    values_x_ = path.x + style.ItemSpacing.x + arrow + style.ItemSpacing.x;
+    below_ = path.y > path_line || width - values_x_ < width / 3;
+    if (below_) {
+      values_x_ = style.IndentSpacing;
+      values_ = "-> " + values_;
+    }
+    const float values = ImGui::CalcTextSize(values_.c_str(), nullptr, false, width - values_x_).y;
+    height_ = below_ ? path.y + style.ItemSpacing.y + values : std::max(path.y, values);
+  }
+
+  float height() const { return height_; }
+
+  void draw() const {
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::PushFont(fonts::get(fonts::Style::Monospace));
+    ui::strong(path_);
+    ImGui::PopFont();
+    if (below_) {
+      ImGui::Indent(values_x_);
+      ui::text(values_);
+      ImGui::Unindent(values_x_);
+    } else {
+      ImGui::SameLine();
+      ui::text("->");
+      ImGui::SameLine();
+      ui::text(values_);
+    }
+    ImGui::PopTextWrapPos();
+  }
+
+ private:
+  std::string path_, values_;
+  float values_x_ = 0, height_ = 0;
+  bool below_ = false;
+};
 
 }  // namespace
 
@@ -168,24 +221,26 @@ void SettingsApp::import_preview(const Confirm& what) {
     ui::text("Giá trị hiệu lực không đổi.");
   } else {
     const std::size_t shown = std::min(preview.changes.size(), MAX_CHANGES);
-    const float line = ImGui::GetTextLineHeightWithSpacing();
-    const float height =
-        std::min(260.0f, line * static_cast<float>(shown + (shown < preview.changes.size())) + 8);
-    ImGui::BeginChild("import-changes", ImVec2(0, height), false);
-    for (std::size_t i = 0; i < shown; ++i) {
-      const config_document::Change& change = preview.changes[i];
-      ImGui::PushFont(fonts::get(fonts::Style::Monospace));
-      ui::strong(change.path);
+    const std::string more = shown < preview.changes.size()
+                                 ? "… và " + std::to_string(preview.changes.size() - shown) + " thay đổi nữa"
+                                 : std::string();
+    // The list is as high as its wrapped rows, up to its limit; beyond that it
+    // scrolls, and its rows wrap a scroll bar's width earlier.
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    float height = -spacing;
+    const float width = ImGui::GetContentRegionAvail().x;
+    for (std::size_t i = 0; i < shown && height < CHANGES_MAX_HEIGHT; ++i) {
+      height += ChangeRow(preview.changes[i], width).height() + spacing;
+    }
+    if (!more.empty()) {
+      ImGui::PushFont(fonts::get(fonts::Style::Small));
+      height += ImGui::GetTextLineHeight() + spacing;
       ImGui::PopFont();
-      ImGui::SameLine();
-      ui::text("->");
-      ImGui::SameLine();
-      ui::text((change.before ? compact_json(*change.before) : "(không có)") + " -> " +
-               (change.after ? compact_json(*change.after) : "(xoá)"));
     }
-    if (preview.changes.size() > shown) {
-      ui::small("… và " + std::to_string(preview.changes.size() - shown) + " thay đổi nữa");
-    }
+    ImGui::BeginChild("import-changes", ImVec2(0, std::min(CHANGES_MAX_HEIGHT, height)), false);
+    const float inner = ImGui::GetContentRegionAvail().x;
+    for (std::size_t i = 0; i < shown; ++i) ChangeRow(preview.changes[i], inner).draw();
+    if (!more.empty()) ui::small(more);
     ImGui::EndChild();
   }
   std::vector<const Issue*> listed;

@@ -23,10 +23,10 @@ void SettingsApp::preview_panel() {
   ImGui::SameLine();
   if (ui::begin_combo("preview_mode", preview_output_mode == OutputMode::Replace ? "Replace" : "Preedit",
                       120)) {
-    if (ImGui::Selectable("Preedit", preview_output_mode == OutputMode::Preedit)) {
+    if (ui::selectable("Preedit", preview_output_mode == OutputMode::Preedit)) {
       preview_output_mode = OutputMode::Preedit;
     }
-    if (ImGui::Selectable("Replace", preview_output_mode == OutputMode::Replace)) {
+    if (ui::selectable("Replace", preview_output_mode == OutputMode::Replace)) {
       preview_output_mode = OutputMode::Replace;
     }
     ImGui::EndCombo();
@@ -40,7 +40,7 @@ void SettingsApp::preview_panel() {
   ImGui::PushFont(fonts::get(fonts::Style::MonospaceLarge));
   ImGui::TextUnformatted(preview.output.data(), preview.output.data() + preview.output.size());
   ImGui::PopFont();
-  if (ImGui::CollapsingHeader("Action trace")) {
+  if (ui::collapsing_header("Action trace")) {
     for (const std::string& line : preview.trace) ui::monospace(line);
   }
 }

@@ -70,7 +70,7 @@ bool choice(std::string_view id, std::optional<T>& value,
   const std::optional<T> before = value;
   if (ui::begin_combo(id, shown, ui::CHOICE_WIDTH)) {
     for (const auto& [entry, text] : entries) {
-      if (ImGui::Selectable(std::string(text).c_str(), entry == value)) value = entry;
+      if (ui::selectable(text, entry == value)) value = entry;
     }
     ImGui::EndCombo();
   }
@@ -80,18 +80,11 @@ bool choice(std::string_view id, std::optional<T>& value,
 // A whole number of milliseconds dragged within [0, max]. A stored value
 // above the range is brought into it only when the user drags or types.
 bool delay(std::string_view id, std::uint32_t& value, std::uint32_t max) {
-  const std::string label = "##" + std::string(id);
-  const std::uint32_t min = 0;
-  ImGui::SetNextItemWidth(ui::CHOICE_WIDTH);
-  return ImGui::DragScalar(label.c_str(), ImGuiDataType_U32, &value, 0.25f, &min, &max, "%u ms",
-                           ImGuiSliderFlags_AlwaysClamp);
+  return ui::drag_value(id, value, max, "%u ms", ui::CHOICE_WIDTH);
 }
 
 // The label of a field row, then the widget at the row's column.
-void field_label(std::string_view text) {
-  ui::row_label(text);
-  ImGui::SameLine(ROW_WIDGET_X);
-}
+void field_label(std::string_view text) { ui::row_label(text, ROW_WIDGET_X); }
 
 std::string_view flag_text(std::optional<bool> value) {
   if (!value) return "Theo mặc định";
@@ -153,9 +146,9 @@ void SettingsApp::editor_block() {
   } else {
     ui::small("Nguồn: mặc định");
   }
-  changed |= ImGui::Checkbox("Loại trừ hoàn toàn (luôn tiếng Anh)", &working.excluded);
+  changed |= ui::check_box("Loại trừ hoàn toàn (luôn tiếng Anh)", working.excluded);
   if (working.has_preset) {
-    changed |= ImGui::Checkbox("Kế thừa preset (không ghi đè)", &working.inherit_preset);
+    changed |= ui::check_box("Kế thừa preset (không ghi đè)", working.inherit_preset);
     if (working.inherit_preset) ui::small("Đang dùng preset; bật một field bên dưới để tạo ghi đè.");
   }
 
@@ -183,7 +176,7 @@ void SettingsApp::editor_block() {
   field |= delay("app_backspace_delay", p.backspace_delay_ms, 2000);
   field_label("Delay mỗi ký tự");
   field |= delay("app_char_delay", p.delay_per_char_ms, 500);
-  field |= ImGui::Checkbox("Chờ app xử lý backspace (ACK)", &p.wait_ack);
+  field |= ui::check_box("Chờ app xử lý backspace (ACK)", p.wait_ack);
   if (field) {
     changed = true;
     working.inherit_preset = false;

@@ -54,7 +54,7 @@ void SettingsApp::typing_tab() {
     if (bool_row(label, description, value)) doc.set_flag(id, value);
   };
   auto telex_flag = [&](FieldId id, std::string_view label, bool& value, bool enabled) {
-    if (check_box(label, value, enabled)) doc.set_flag(id, value);
+    if (ui::check_box(label, value, enabled)) doc.set_flag(id, value);
     issue_lines(shown, id);
   };
 
@@ -63,12 +63,12 @@ void SettingsApp::typing_tab() {
     confirm = Confirm::reset_group(OptionGroup::Typing);
   }
 
-  section("Kiểu gõ");
-  row_label("Kiểu gõ");
+  ui::section("Kiểu gõ");
+  ui::row_label("Kiểu gõ");
   std::string method = config.input_method;
-  if (begin_combo("##input-method", method_label(method), COMBO_WIDTH)) {
+  if (ui::begin_combo("input-method", method_label(method), COMBO_WIDTH)) {
     for (const auto& [value, label] : METHODS) {
-      if (ImGui::Selectable(std::string(label).c_str(), method == value)) method = value;
+      if (ui::selectable(label, method == value)) method = value;
     }
     ImGui::EndCombo();
   }
@@ -78,18 +78,17 @@ void SettingsApp::typing_tab() {
   }
   issue_lines(shown, FieldId::InputMethod);
 
-  row_label("Đặt dấu");
+  ui::row_label("Đặt dấu");
   const ToneStyle style = config.tone_style;
-  if (begin_combo("##tone-style", tone_style_label(style), COMBO_WIDTH)) {
+  if (ui::begin_combo("tone-style", tone_style_label(style), COMBO_WIDTH)) {
     for (const auto& [value, label] : TONE_STYLES) {
-      if (ImGui::Selectable(std::string(label).c_str(), value == config.tone_style))
-        config.tone_style = value;
+      if (ui::selectable(label, value == config.tone_style)) config.tone_style = value;
     }
     ImGui::EndCombo();
   }
   if (config.tone_style != style) doc.set(FieldId::ToneStyle, config.tone_style);
 
-  section("Chính tả và Telex");
+  ui::section("Chính tả và Telex");
   const bool telex = config.input_method == "telex" || config.input_method == "simple_telex";
   flag(FieldId::SpellCheck, "Kiểm tra chính tả", "Chặn biến đổi sai chính tả và khôi phục raw.",
        config.spell_check);
@@ -100,7 +99,7 @@ void SettingsApp::typing_tab() {
   flag(FieldId::AllowCodaK, "Âm cuối k cho tên riêng", "Ví dụ Đắk Lắk; chỉ áp dụng với thanh sắc/nặng.",
        config.allow_coda_k);
 
-  section("Từ và câu");
+  ui::section("Từ và câu");
   flag(FieldId::AutoCapitalize, "Viết hoa đầu câu", "Tự viết hoa chữ đầu câu khi bắt đầu từ mới.",
        config.auto_capitalize);
   flag(FieldId::SmartCaps, "Bảo vệ chữ HOA",

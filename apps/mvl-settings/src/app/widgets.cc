@@ -2,19 +2,186 @@
 
 #include <imgui.h>
 #include <imgui_internal.h>
+#include <mvl_unicode/unicode.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "fonts/fonts.h"
 
 namespace marivelle_settings::app::ui {
 namespace {
 
+constexpr float TOOLTIP_WIDTH = 480;
+
 void unformatted(std::string_view s) { ImGui::TextUnformatted(s.data(), s.data() + s.size()); }
 
 // Toolkit ids end at "##"; labels are passed as they are.
 std::string label_of(std::string_view s) { return std::string(s); }
+
+// ---- Widgets in the palette's look of their state.
+//
+// The toolkit learns a widget's state (hovered, pressed) while it draws it, and
+// takes its colours from one set shared by many kinds of widget. So a helper
+// lets the toolkit draw the widget in stand-in colours and, once the state is
+// known, gives the vertices the widget added the colours of its kind and
+// state, then outlines its shape with the state's outline, grown by the
+// state's expansion.
+
+enum class State : std::uint8_t { NonInteractive, Inactive, Hovered, Active, Open };
+
+// What a widget is filled with.
+enum class Surface : std::uint8_t {
+  Frame,  // check boxes, combo boxes, drag values: the state's fill (a combo box's arrow: the weak fill)
+  Weak,   // buttons and collapsing headers: the state's weak fill
+  Field,  // text fields: the extreme background whatever the state
+  Row,    // selectable rows: filled only while selected, hovered or pressed
+  Own,    // a button of its own colours: only the outline follows the state
+};
+
+// No palette colour comes near these.
+constexpr ImU32 FILL_STAND_IN = IM_COL32(1, 2, 3, 255), WEAK_STAND_IN = IM_COL32(1, 2, 4, 255),
+                TEXT_STAND_IN = IM_COL32(1, 2, 5, 255);
+
+const theme::WidgetLook& look_of(State state) {
+  const theme::Palette& p = theme::current();
+  switch (state) {
+    case State::NonInteractive: return p.noninteractive;
+    case State::Hovered: return p.hovered;
+    case State::Active: return p.active;
+    case State::Open: return p.open;
+    case State::Inactive: break;
+  }
+  return p.inactive;
+}
+
+// The state of the item just drawn.
+State item_state(bool enabled) {
+  if (!enabled) return State::NonInteractive;
+  if (ImGui::IsItemActive()) return State::Active;
+  return ImGui::IsItemHovered() ? State::Hovered : State::Inactive;
+}
+
+ImRect item_rect() { return ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax()); }
+
+// Replaces the stand-ins among the vertices of `draw` from `from` on; a
+// vertex keeps the share of alpha it was drawn with (smoothed edges, the
+// fading of disabled widgets).
+void replace_stand_ins(ImDrawList& draw, int from, theme::Rgba fill, theme::Rgba weak, theme::Rgba text) {
+  for (int i = from; i < draw.VtxBuffer.Size; ++i) {
+    ImU32& col = draw.VtxBuffer[i].col;
+    const ImU32 rgb = col & ~IM_COL32_A_MASK;
+    theme::Rgba to;
+    if (rgb == (FILL_STAND_IN & ~IM_COL32_A_MASK)) {
+      to = fill;
+    } else if (rgb == (WEAK_STAND_IN & ~IM_COL32_A_MASK)) {
+      to = weak;
+    } else if (rgb == (TEXT_STAND_IN & ~IM_COL32_A_MASK)) {
+      to = text;
+    } else {
+      continue;
+    }
+    to.a = static_cast<std::uint8_t>(to.a * ((col >> IM_COL32_A_SHIFT) & 0xFF) / 255);
+    col = to.packed();
+  }
+}
+
+// One widget drawn in its state's look: construct it before the toolkit call,
+// finish it after.
+class Painted {
+ public:
+  explicit Painted(Surface surface, bool enabled = true)
+      : surface_(surface),
+        enabled_(enabled),
+        draw_(ImGui::GetWindowDrawList()),
+        start_(draw_->VtxBuffer.Size) {
+    // Only a disabled widget opens a disabled scope: a combo box's list
+    // begins inside the call and must not end inside one.
+    if (!enabled_) ImGui::BeginDisabled();
+    auto stand_in = [&](std::initializer_list<ImGuiCol> slots, ImU32 color) {
+      for (ImGuiCol slot : slots) ImGui::PushStyleColor(slot, color);
+      pushed_ += static_cast<int>(slots.size());
+    };
+    switch (surface_) {
+      case Surface::Frame:
+        stand_in({ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive}, FILL_STAND_IN);
+        stand_in({ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive}, WEAK_STAND_IN);
+        stand_in({ImGuiCol_Text, ImGuiCol_CheckMark}, TEXT_STAND_IN);
+        break;
+      case Surface::Weak:
+        stand_in({ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive, ImGuiCol_Header,
+                  ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive},
+                 WEAK_STAND_IN);
+        stand_in({ImGuiCol_Text}, TEXT_STAND_IN);
+        break;
+      case Surface::Field:
+        stand_in({ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive}, FILL_STAND_IN);
+        stand_in({ImGuiCol_Text}, TEXT_STAND_IN);
+        break;
+      case Surface::Row:
+        stand_in({ImGuiCol_Header, ImGuiCol_HeaderHovered, ImGuiCol_HeaderActive}, FILL_STAND_IN);
+        stand_in({ImGuiCol_Text}, TEXT_STAND_IN);
+        break;
+      case Surface::Own: break;
+    }
+  }
+  Painted(const Painted&) = delete;
+  Painted& operator=(const Painted&) = delete;
+
+  // Gives the widget its state's colours and outline. `inner`: a child
+  // window the widget drew its inside into (a multi-line field).
+  void finish(State state, const ImRect& shape, bool selected = false, ImDrawList* inner = nullptr) {
+    ImGui::PopStyleColor(pushed_);
+    const theme::Palette& p = theme::current();
+    const theme::WidgetLook& look = look_of(state);
+    const bool at_rest = state == State::Inactive || state == State::NonInteractive;
+    theme::Rgba fill = surface_ == Surface::Weak ? look.weak_bg_fill : look.bg_fill;
+    if (surface_ == Surface::Field) fill = p.extreme_bg;
+    if (surface_ == Surface::Row && at_rest) fill = p.selection_bg;  // drawn only when selected
+    replace_stand_ins(*draw_, start_, fill, look.weak_bg_fill, look.fg_stroke.color);
+    if (inner) replace_stand_ins(*inner, 0, fill, look.weak_bg_fill, look.fg_stroke.color);
+
+    // Rows and buttons of their own colours show a frame only when it means
+    // something: hovered, pressed, or a selected row.
+    theme::Stroke outline = look.bg_stroke;
+    if ((surface_ == Surface::Row || surface_ == Surface::Own) && at_rest) outline = {};
+    if (surface_ == Surface::Row && selected && state == State::Inactive) outline = p.selection_stroke;
+    if (outline.width > 0 && outline.color.a > 0) {
+      ImRect grown = shape;
+      grown.Expand(look.expansion);
+      draw_->AddRect(grown.Min, grown.Max, ImGui::GetColorU32(outline.color.vec()), look.rounding, 0,
+                     outline.width);
+    }
+    if (!enabled_) ImGui::EndDisabled();
+  }
+
+ private:
+  Surface surface_;
+  bool enabled_;
+  ImDrawList* draw_;
+  int start_;
+  int pushed_ = 0;
+};
+
+int grow_string(ImGuiInputTextCallbackData* data) {
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
+    auto* text = static_cast<std::string*>(data->UserData);
+    text->resize(static_cast<std::size_t>(data->BufTextLen));
+    data->Buf = text->data();
+  }
+  return 0;
+}
+
+bool plain_button(std::string_view label, bool enabled, Surface surface) {
+  Painted painted(surface, enabled);
+  const bool clicked = ImGui::Button(label_of(label).c_str());
+  painted.finish(item_state(enabled), item_rect());
+  return clicked && enabled;
+}
 
 }  // namespace
 
@@ -54,7 +221,54 @@ void monospace(std::string_view s) {
   ImGui::PopFont();
 }
 
+void monospace_wrapped(std::string_view s) {
+  ImGui::PushFont(fonts::get(fonts::Style::Monospace));
+  ImGui::PushTextWrapPos(0.0f);
+  unformatted(s);
+  ImGui::PopTextWrapPos();
+  ImGui::PopFont();
+}
+
 void space(float pixels) { ImGui::Dummy(ImVec2(0.0f, pixels)); }
+
+std::string shorten_middle(std::string_view text, float max_width) {
+  auto width = [](std::string_view s) { return ImGui::CalcTextSize(s.data(), s.data() + s.size()).x; };
+  if (width(text) <= max_width) return std::string(text);
+  // Where each letter starts, its combining marks counted with it; the text's
+  // end closes the last one.
+  std::vector<std::size_t> starts;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t at = pos;
+    if (!unicode::is_mark(unicode::decode_next(text, pos)) || starts.empty()) starts.push_back(at);
+  }
+  const std::size_t letters = starts.size();
+  starts.push_back(text.size());
+  // `kept` letters: the larger half from the start, the rest from the end.
+  auto shortened = [&](std::size_t kept) {
+    const std::size_t head = (kept + 1) / 2, tail = kept / 2;
+    std::string out(text.substr(0, starts[head]));
+    out += "…";
+    out += text.substr(starts[letters - tail]);
+    return out;
+  };
+  // Without kerning the width grows with every letter kept: the most that
+  // fits is found by halving.
+  std::size_t fits = 0, over = letters;
+  while (over - fits > 1) {
+    const std::size_t mid = fits + (over - fits) / 2;
+    (width(shortened(mid)) <= max_width ? fits : over) = mid;
+  }
+  return shortened(fits);
+}
+
+void tooltip(std::string_view text) {
+  if (!ImGui::IsItemHovered()) return;
+  ImGui::BeginTooltip();
+  ImGui::PushTextWrapPos(TOOLTIP_WIDTH);
+  unformatted(text);
+  ImGui::PopTextWrapPos();
+  ImGui::EndTooltip();
+}
 
 float button_width(std::string_view label) {
   std::string text(label);
@@ -63,26 +277,23 @@ float button_width(std::string_view label) {
          ImGui::GetStyle().FramePadding.x * 2;
 }
 
-bool button(std::string_view label, bool enabled) {
-  ImGui::BeginDisabled(!enabled);
-  ImGui::PushStyleColor(ImGuiCol_Text, theme::current().inactive.fg_stroke.color.vec());
-  const bool clicked = ImGui::Button(label_of(label).c_str());
-  ImGui::PopStyleColor();
-  ImGui::EndDisabled();
-  return clicked && enabled;
+bool button(std::string_view label, bool enabled) { return plain_button(label, enabled, Surface::Weak); }
+
+bool small_button(std::string_view label) {
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ImGui::GetStyle().FramePadding.x, 0));
+  const bool clicked = button(label);
+  ImGui::PopStyleVar();
+  return clicked;
 }
 
 bool filled_button(std::string_view label, theme::Rgba fill, theme::Rgba text, bool enabled) {
-  ImGui::BeginDisabled(!enabled);
   ImGui::PushStyleColor(ImGuiCol_Text, text.vec());
   ImGui::PushStyleColor(ImGuiCol_Button, fill.vec());
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, fill.vec());
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, fill.vec());
-  ImGui::PushStyleColor(ImGuiCol_Border, theme::current().hovered.bg_stroke.color.vec());
-  const bool clicked = ImGui::Button(label_of(label).c_str());
-  ImGui::PopStyleColor(5);
-  ImGui::EndDisabled();
-  return clicked && enabled;
+  const bool clicked = plain_button(label, enabled, Surface::Own);
+  ImGui::PopStyleColor(4);
+  return clicked;
 }
 
 theme::Rgba severity_color(config_document::Severity severity) {
@@ -95,12 +306,11 @@ theme::Rgba severity_color(config_document::Severity severity) {
 }
 
 void section(std::string_view title) {
-  const float gap = ImGui::GetStyle().ItemSpacing.y;
-  space(10 - gap);
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 10);
   ImGui::PushFont(fonts::get(fonts::Style::Section));
   strong(title);
   ImGui::PopFont();
-  space(2 - gap);
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 2);
 }
 
 void small_wrapped(std::string_view s, theme::Rgba color) {
@@ -109,40 +319,110 @@ void small_wrapped(std::string_view s, theme::Rgba color) {
   ImGui::PopFont();
 }
 
-void row_label(std::string_view s) {
+void row_label(std::string_view s, float column) {
   ImGui::AlignTextToFramePadding();
+  const float left = ImGui::GetCursorPosX();
   text(s);
+  ImGui::SameLine();
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), left + column));
+}
+
+bool check_box(std::string_view label, bool& flag, bool enabled) {
+  // A box a little smaller than a button, as tall as a line of text and some.
+  ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                      ImVec2(ImGui::GetStyle().FramePadding.x, (CHECK_BOX_SIZE - ImGui::GetFontSize()) / 2));
+  Painted painted(Surface::Frame, enabled);
+  const bool changed = ImGui::Checkbox(label_of(label).c_str(), &flag);
+  // The outline goes round the box, not the label.
+  const ImVec2 box = ImGui::GetItemRectMin();
+  painted.finish(item_state(enabled), ImRect(box.x, box.y, box.x + CHECK_BOX_SIZE, box.y + CHECK_BOX_SIZE));
+  ImGui::PopStyleVar();
+  return changed && enabled;
 }
 
 bool input_text(std::string_view id, std::string& text, std::string_view hint, float width) {
   const std::string label = "##" + std::string(id);
   const std::string hint_text(hint);
   ImGui::SetNextItemWidth(width);
-  return ImGui::InputTextWithHint(
-      label.c_str(), hint_text.c_str(), text.data(), text.capacity() + 1, ImGuiInputTextFlags_CallbackResize,
-      [](ImGuiInputTextCallbackData* data) {
-        auto* str = static_cast<std::string*>(data->UserData);
-        if (data->EventFlag == ImGuiInputTextFlags_CallbackResize) {
-          str->resize(static_cast<std::size_t>(data->BufTextLen));
-          data->Buf = str->data();
-        }
-        return 0;
-      },
-      &text);
+  Painted painted(Surface::Field);
+  // The field writes into the string's own buffer, which holds its terminator.
+  const bool changed =
+      ImGui::InputTextWithHint(label.c_str(), hint_text.c_str(), text.data(), text.capacity() + 1,
+                               ImGuiInputTextFlags_CallbackResize, grow_string, &text);
+  painted.finish(item_state(true), item_rect());
+  return changed;
+}
+
+void text_view(std::string_view id, std::string text, float rows) {
+  const std::string label = "##" + std::string(id);
+  ImGui::PushFont(fonts::get(fonts::Style::Monospace));
+  const float height = ImGui::GetTextLineHeight() * rows + ImGui::GetStyle().FramePadding.y * 2;
+  const ImVector<ImGuiWindow*>& children = ImGui::GetCurrentWindow()->DC.ChildWindows;
+  const int before = children.Size;
+  Painted painted(Surface::Field);
+  ImGui::InputTextMultiline(label.c_str(), text.data(), text.size() + 1, ImVec2(-FLT_MIN, height),
+                            ImGuiInputTextFlags_ReadOnly);
+  // The text lives in a child window of its own, begun here unless the box
+  // is out of sight; the mouse over it is over that window.
+  ImGuiWindow* box = children.Size > before ? children.back() : nullptr;
+  State state = item_state(true);
+  if (state == State::Inactive && box && ImGui::GetCurrentContext()->HoveredWindow == box) {
+    state = State::Hovered;
+  }
+  painted.finish(state, item_rect(), false, box ? box->DrawList : nullptr);
+  ImGui::PopFont();
 }
 
 bool begin_combo(std::string_view id, std::string_view shown, float width) {
   const std::string label = "##" + std::string(id);
   const std::string preview(shown);
   const ImGuiID item = ImGui::GetID(label.c_str());
+  // Once open, the toolkit is inside the list's window, so the box's frame
+  // is known beforehand.
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const ImRect shape(at.x, at.y, at.x + width, at.y + ImGui::GetFrameHeight());
   ImGui::SetNextItemWidth(width);
+  Painted painted(Surface::Frame);
   const bool open = ImGui::BeginCombo(label.c_str(), preview.c_str());
+  painted.finish(open ? State::Open : item_state(true), shape);
   // The toolkit names buttons and fields to its item hooks but not combo
   // boxes; naming them here lets a test open one by its id.
-  ImGuiContext& g = *ImGui::GetCurrentContext();
+  [[maybe_unused]] ImGuiContext& g = *ImGui::GetCurrentContext();
   IMGUI_TEST_ENGINE_ITEM_INFO(item, label.c_str(), 0);
-  (void)g;
   return open;
+}
+
+bool selectable(std::string_view label, bool selected, ImVec2 size, std::string_view shown) {
+  Painted painted(Surface::Row);
+  const float x = ImGui::GetCursorPosX();
+  const bool clicked = ImGui::Selectable(label_of(label).c_str(), selected, 0, size);
+  const State state = item_state(true);
+  const ImRect shape = item_rect();
+  if (!shown.empty()) {
+    ImGui::SameLine(x);
+    unformatted(shown);
+  }
+  painted.finish(state, shape, selected);
+  return clicked;
+}
+
+bool collapsing_header(std::string_view label) {
+  Painted painted(Surface::Weak);
+  const bool open = ImGui::CollapsingHeader(label_of(label).c_str());
+  painted.finish(item_state(true), item_rect());
+  return open;
+}
+
+bool drag_value(std::string_view id, std::uint32_t& value, std::uint32_t max, const char* format,
+                float width) {
+  const std::string label = "##" + std::string(id);
+  const std::uint32_t min = 0;
+  ImGui::SetNextItemWidth(width);
+  Painted painted(Surface::Frame);
+  const bool changed = ImGui::DragScalar(label.c_str(), ImGuiDataType_U32, &value, 0.25f, &min, &max, format,
+                                         ImGuiSliderFlags_AlwaysClamp);
+  painted.finish(item_state(true), item_rect());
+  return changed;
 }
 
 bool tri_bool(std::string_view id, std::optional<bool>& value, float width) {
@@ -152,7 +432,7 @@ bool tri_bool(std::string_view id, std::optional<bool>& value, float width) {
   const std::string_view shown = value ? (*value ? "Bật" : "Tắt") : "Theo mặc định";
   if (begin_combo(id, shown, width)) {
     for (const auto& [entry, text] : ENTRIES) {
-      if (ImGui::Selectable(std::string(text).c_str(), value == entry)) value = entry;
+      if (selectable(text, value == entry)) value = entry;
     }
     ImGui::EndCombo();
   }
@@ -173,9 +453,9 @@ bool combo_optional_string(std::string_view id, std::optional<std::string>& valu
     }
   }
   if (begin_combo(id, shown, width)) {
-    if (ImGui::Selectable("Kế thừa", working.empty())) working.clear();
+    if (selectable("Kế thừa", working.empty())) working.clear();
     for (const auto& [option, text] : options) {
-      if (ImGui::Selectable(std::string(text).c_str(), working == option)) working = option;
+      if (selectable(text, working == option)) working = option;
     }
     ImGui::EndCombo();
   }

@@ -4,6 +4,7 @@
 #include <config_document/validate.h>
 #include <imgui.h>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,27 +24,68 @@ void small(std::string_view s, theme::Rgba color = theme::MUTED);
 void strong(std::string_view s);
 void heading(std::string_view s);
 void monospace(std::string_view s);
+// Monospace text wrapped at the right edge of the current region; a path
+// without spaces breaks where the line is full.
+void monospace_wrapped(std::string_view s);
 void space(float pixels);
-// A button in the palette's widget text colour; a disabled one never reports a click.
+// `text` as it fits in `max_width` points in the current font: whole when it
+// fits, else its start and end around "…", as much of each as fits. A letter
+// keeps its combining marks. Nothing fits: "…" alone.
+std::string shorten_middle(std::string_view text, float max_width);
+// A tooltip of the last item while it is hovered, wrapped at a fixed width.
+void tooltip(std::string_view text);
+// The widgets below are drawn in the palette's look of the state they are in:
+// at rest, hovered, pressed, open (a combo box's list) or, when disabled, not
+// interactive; hovered and pressed ones are outlined in the accent red.
+
+// A button; a disabled one never reports a click.
 bool button(std::string_view label, bool enabled = true);
+// A button without vertical padding, for rows of text.
+bool small_button(std::string_view label);
 // Width a button with this label takes.
 float button_width(std::string_view label);
 // A button with its own fill and text colour.
 bool filled_button(std::string_view label, theme::Rgba fill, theme::Rgba text, bool enabled = true);
+// A row that can be selected, `size` large (zero: as wide as the region, as
+// high as its text); `shown`, when given, is drawn as its text in place of
+// the label, which then only names it. True when clicked.
+bool selectable(std::string_view label, bool selected, ImVec2 size = ImVec2(0, 0),
+                std::string_view shown = {});
+// A header that opens and closes the part under it; true while open.
+bool collapsing_header(std::string_view label);
+// A whole number in [0, max] that the mouse drags or the user types, shown
+// with `format`; true when it changed.
+bool drag_value(std::string_view id, std::uint32_t& value, std::uint32_t max, const char* format,
+                float width);
 
 // The colour of an issue line: red, amber or grey.
 theme::Rgba severity_color(config_document::Severity severity);
 
-// A section heading: space before it, the title larger and strong.
+// A section heading: 10 points above it, the title in the section size and
+// strong, 2 points under it.
 void section(std::string_view title);
 // Small grey text wrapped at the right edge of the current region.
 void small_wrapped(std::string_view s, theme::Rgba color = theme::MUTED);
-// A plain label on the text line of the widgets beside it.
-void row_label(std::string_view s);
+
+// Where the widget after a row label starts, from the row's start, unless the
+// label is longer.
+inline constexpr float LABEL_COLUMN = 110;
+// A label on the text line of the widgets beside it; the next widget goes on
+// the same row at `column`.
+void row_label(std::string_view s, float column = LABEL_COLUMN);
+
+// The side of a check box's box: a little smaller than a button.
+inline constexpr float CHECK_BOX_SIZE = 22;
+// A check box bound to `flag`; true only when a click changed it. A disabled
+// one shows the flag and never changes it.
+bool check_box(std::string_view label, bool& flag, bool enabled = true);
 
 // A one-line text field editing `text`, `width` wide, showing `hint` while
 // empty; true when the user changed the text in this frame.
 bool input_text(std::string_view id, std::string& text, std::string_view hint, float width);
+// A read-only text box in monospace, as wide as the region and `rows` lines
+// high, that scrolls and lets the user select and copy.
+void text_view(std::string_view id, std::string text, float rows);
 
 // A combo box of the given toolkit id (no label) showing `shown` while
 // closed; true while its list is open, then end it with ImGui::EndCombo.

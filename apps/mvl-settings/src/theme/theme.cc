@@ -98,9 +98,20 @@ void apply(bool dark) {
   style.ScrollbarRounding = p.inactive.rounding;
   style.WindowBorderSize = p.window_stroke.width;
   style.PopupBorderSize = p.window_stroke.width;
-  style.FrameBorderSize = p.inactive.bg_stroke.width;
+  // The toolkit outlines every frame alike, in the windows' outline colour;
+  // the widget helpers outline each widget in its state's stroke instead.
+  style.FrameBorderSize = 0;
   style.WindowTitleAlign = ImVec2(0.5f, 0.5f);
 
+  // The toolkit's own colour slots take the values it can draw for any
+  // widget. What differs by kind of widget or by state (the fill of text
+  // fields, each state's text colour and outline, the open combo box, the
+  // look of disabled widgets) the widget helpers draw (app/widgets.h).
+  // Beyond the toolkit: soft shadows under windows and popups; a text cursor
+  // of its own colour, width or blinking (it is drawn in the text's colour,
+  // one point wide, on the toolkit's fixed blink); the stroke width of text;
+  // hyperlinks, code text and warning or error text, which it has no style
+  // for (the window's own warnings and errors keep their fixed colours).
   ImVec4* c = style.Colors;
   c[ImGuiCol_Text] = p.noninteractive.fg_stroke.color.vec();
   c[ImGuiCol_WindowBg] = p.panel_fill.vec();
