@@ -299,19 +299,26 @@ class WidgetTest : public LookTest {
   }
 };
 
+using LookColor = theme::Rgba (*)(const theme::Palette&, const theme::WidgetLook&);
+
+theme::Rgba state_fill(const theme::Palette&, const theme::WidgetLook& look) { return look.bg_fill; }
+theme::Rgba weak_fill(const theme::Palette&, const theme::WidgetLook& look) { return look.weak_bg_fill; }
+theme::Rgba field_fill(const theme::Palette& p, const theme::WidgetLook&) { return p.extreme_bg; }
+theme::Rgba state_text(const theme::Palette&, const theme::WidgetLook& look) { return look.fg_stroke.color; }
+// A field's content is the user's text: it keeps the colour of text at rest.
+theme::Rgba field_text(const theme::Palette& p, const theme::WidgetLook&) { return p.inactive.fg_stroke.color; }
+
 struct LookCase {
   const char* name;
   // Draws one widget whose label or id is "w".
   std::function<void()> draw;
   // The fill it shows in a state.
-  theme::Rgba (*fill)(const theme::Palette&, const theme::WidgetLook&);
+  LookColor fill;
   // Outlined at rest too (rows show a frame only while hovered or pressed).
   bool outline_at_rest = true;
+  // The colour of its text in a state.
+  LookColor text = state_text;
 };
-
-theme::Rgba state_fill(const theme::Palette&, const theme::WidgetLook& look) { return look.bg_fill; }
-theme::Rgba weak_fill(const theme::Palette&, const theme::WidgetLook& look) { return look.weak_bg_fill; }
-theme::Rgba field_fill(const theme::Palette& p, const theme::WidgetLook&) { return p.extreme_bg; }
 
 const LookCase LOOK_CASES[] = {
     {"button", [] { ui::button("w"); }, weak_fill},
@@ -326,8 +333,8 @@ const LookCase LOOK_CASES[] = {
        static std::string text = "chữ";
        ui::input_text("w", text, "", 200);
      },
-     field_fill},
-    {"text_view", [] { ui::text_view("w", "{\n  \"a\": 1\n}", 3); }, field_fill},
+     field_fill, true, field_text},
+    {"text_view", [] { ui::text_view("w", "{\n  \"a\": 1\n}", 3); }, field_fill, true, field_text},
     {"combo_box",
      [] {
        if (ui::begin_combo("w", "giá trị", 200)) ImGui::EndCombo();
@@ -379,9 +386,10 @@ TEST_P(WidgetLookTest, DrawsTheStatesColoursAndOutline) {
       const std::set<ImU32> colors = colors_in(*item);
       const bool row_at_rest = !GetParam().outline_at_rest && mouse == Mouse::Away;
       if (!row_at_rest) { EXPECT_TRUE(colors.contains(rgb(GetParam().fill(p, look)))) << "fill"; }
-      EXPECT_TRUE(colors.contains(rgb(look.fg_stroke.color))) << "text";
+      const theme::Rgba text = GetParam().text(p, look);
+      EXPECT_TRUE(colors.contains(rgb(text))) << "text";
       for (const theme::WidgetLook* other : {&p.inactive, &p.hovered, &p.active}) {
-        if (other->fg_stroke.color != look.fg_stroke.color) {
+        if (other->fg_stroke.color != text) {
           EXPECT_FALSE(colors.contains(rgb(other->fg_stroke.color))) << "another state's text";
         }
       }

@@ -142,8 +142,12 @@ class Painted {
     theme::Rgba fill = surface_ == Surface::Weak ? look.weak_bg_fill : look.bg_fill;
     if (surface_ == Surface::Field) fill = p.extreme_bg;
     if (surface_ == Surface::Row && at_rest) fill = p.selection_bg;  // drawn only when selected
-    replace_stand_ins(*draw_, start_, fill, look.weak_bg_fill, look.fg_stroke.color);
-    if (inner) replace_stand_ins(*inner, 0, fill, look.weak_bg_fill, look.fg_stroke.color);
+    // What a text field holds is the user's text, not a label: it keeps the
+    // colour of text at rest while the field is hovered or edited.
+    theme::Rgba text = look.fg_stroke.color;
+    if (surface_ == Surface::Field && state != State::NonInteractive) text = p.inactive.fg_stroke.color;
+    replace_stand_ins(*draw_, start_, fill, look.weak_bg_fill, text);
+    if (inner) replace_stand_ins(*inner, 0, fill, look.weak_bg_fill, text);
 
     // Rows and buttons of their own colours show a frame only when it means
     // something: hovered, pressed, or a selected row.
