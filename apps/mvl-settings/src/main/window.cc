@@ -288,6 +288,17 @@ RunResult open_window(const Args& args, const std::string& config_path) {
 
       ImGui_ImplOpenGL3_NewFrame();
       ImGui_ImplSDL2_NewFrame();
+      // The backend reads the pointer from SDL's global position, which on
+      // X11 is refreshed only by raw input events and can trail a move by
+      // one (pointers driven by XTEST, remote desktops): a widget then shows
+      // no hover until the pointer moves again. The position within the
+      // window, which SDL keeps from the pointer events themselves, is
+      // current.
+      if (SDL_GetMouseFocus() == window) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+      }
       ImGui::NewFrame();
       settings->render(input);
       // A text field being edited keeps its caret blinking.
