@@ -9,7 +9,12 @@ watcher=$(realpath "$2")
 work=$(mktemp -d)
 app_pid=
 cleanup() {
-  [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  if [[ -n $app_pid ]]; then
+    # The window and the X server under xvfb-run, which leaves them running
+    # when it is ended itself.
+    pkill -KILL -P "$app_pid" 2>/dev/null
+    kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
