@@ -122,5 +122,20 @@ TEST(QuitSignalsTest, EachSignalIsNotedAndWakesTheLoop) {
   }
 }
 
+// `nohup` or a shell's background job: the window keeps to the choice.
+TEST(QuitSignalsTest, ASignalStartedIgnoredStaysIgnored) {
+  struct sigaction ignore = {}, before = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGHUP, &ignore, &before), 0);
+  {
+    QuitSignals signals([] {});
+    ASSERT_EQ(raise(SIGHUP), 0);
+    EXPECT_FALSE(signals.raised());
+  }
+  struct sigaction now = {};
+  sigaction(SIGHUP, &before, &now);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+}
+
 }  // namespace
 }  // namespace marivelle_settings

@@ -4,6 +4,9 @@
 # with xprop.
 #   xvfb-run -a -s '-screen 0 1280x800x24' window_desktop.sh MARIVELLE_SETTINGS
 set -u
+# Job control: the window started in the background takes SIGINT as a
+# terminal's foreground program does, instead of ignoring it.
+set -m
 bin=$(realpath "$1")
 work=$(mktemp -d)
 app_pid=

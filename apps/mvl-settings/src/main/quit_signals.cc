@@ -75,7 +75,13 @@ QuitSignals::QuitSignals(std::function<void()> wake) : wake_(std::move(wake)) {
   // A second signal takes the default way out, should the first not end the
   // window quickly.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (std::size_t i = 0; i < std::size(SIGNALS); ++i) sigaction(SIGNALS[i], &action, &previous_[i]);
+  for (std::size_t i = 0; i < std::size(SIGNALS); ++i) {
+    // A signal ignored by whoever started the program stays ignored: nohup
+    // keeps the window through a hangup, a shell's background job through
+    // Ctrl+C.
+    sigaction(SIGNALS[i], nullptr, &previous_[i]);
+    if (previous_[i].sa_handler != SIG_IGN) sigaction(SIGNALS[i], &action, nullptr);
+  }
 }
 
 QuitSignals::~QuitSignals() {

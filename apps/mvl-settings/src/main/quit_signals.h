@@ -2,6 +2,7 @@
 // Ctrl+C in the terminal that started it. Each ends the window at its next
 // frame (without the questions of its close button); the handler only notes
 // the signal and wakes the window's event loop through a thread of its own.
+// A signal that the program was started with ignored stays ignored.
 #pragma once
 
 #include <atomic>

@@ -4,6 +4,9 @@
 # the way a desktop's tray host would:
 #   session_bus.sh window_tray.sh MARIVELLE_SETTINGS FAKE_SNI_WATCHER
 set -u
+# Job control: the window started in the background takes SIGINT as a
+# terminal's foreground program does, instead of ignoring it.
+set -m
 bin=$(realpath "$1")
 watcher=$(realpath "$2")
 work=$(mktemp -d)
