@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <streambuf>
 
@@ -57,6 +58,13 @@ bool CheckedStdout::finish(std::string_view program) {
   if (!buffer_->failed()) return true;
   report_lost_output(program, buffer_->error());
   return false;
+}
+
+int CheckedStdout::exit_status(std::string_view program, int status) {
+  if (!finish(program)) return 1;
+  std::cerr.flush();
+  const bool errors_shown = !std::cerr.fail() && std::fflush(stderr) == 0 && !std::ferror(stderr);
+  return status == 0 && !errors_shown ? 1 : status;
 }
 
 }  // namespace mvl_io

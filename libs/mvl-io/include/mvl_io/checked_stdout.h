@@ -22,6 +22,11 @@ class CheckedStdout {
   // reports the loss with report_lost_output and returns false.
   bool finish(std::string_view program);
 
+  // The status for a program to end with once its work is done: finish(),
+  // then 1 when the output was lost; otherwise `status`, except that 0
+  // becomes 1 when standard error lost a message (which nothing can report).
+  int exit_status(std::string_view program, int status);
+
  private:
   class Buffer;
   std::unique_ptr<Buffer> buffer_;
