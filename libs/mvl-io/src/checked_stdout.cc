@@ -56,7 +56,8 @@ CheckedStdout::~CheckedStdout() {
 bool CheckedStdout::finish(std::string_view program) {
   std::cout.flush();
   if (!buffer_->failed()) return true;
-  report_lost_output(program, buffer_->error());
+  if (!reported_) report_lost_output(program, buffer_->error());
+  reported_ = true;
   return false;
 }
 

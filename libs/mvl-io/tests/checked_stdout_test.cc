@@ -42,6 +42,7 @@ ChildRun run_child(int out_fd, std::size_t bytes, bool no_room = false) {
       CheckedStdout out;
       std::cout << std::string(bytes, 'x') << '\n';
       ok = out.finish("prog");
+      ok = out.finish("prog") && ok;  // a loss is told once
     }
     ::_exit(ok ? 0 : 1);
   }

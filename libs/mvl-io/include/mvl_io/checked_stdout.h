@@ -19,7 +19,8 @@ class CheckedStdout {
   CheckedStdout& operator=(const CheckedStdout&) = delete;
 
   // Flushes std::cout. True when everything reached descriptor 1; otherwise
-  // reports the loss with report_lost_output and returns false.
+  // reports the loss with report_lost_output (the first time only) and
+  // returns false.
   bool finish(std::string_view program);
 
   // The status for a program to end with once its work is done: finish(),
@@ -31,6 +32,7 @@ class CheckedStdout {
   class Buffer;
   std::unique_ptr<Buffer> buffer_;
   std::streambuf* previous_;
+  bool reported_ = false;
 };
 
 }  // namespace mvl_io
