@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
   write_ranges(out, "GRAPHEME_EXTEND", core["Grapheme_Extend"]);
 
   // Unconditional SpecialCasing entries: code point, lower, upper (up to three each).
-  const std::optional<std::string> special_casing = codegen::read_file("unicode_tablegen", dir + "/SpecialCasing.txt");
+  const std::optional<std::string> special_casing =
+      codegen::read_file("unicode_tablegen", dir + "/SpecialCasing.txt");
   if (!special_casing) return 1;
   std::istringstream sc(*special_casing);
   // Sorted by code point so lookups can bisect.

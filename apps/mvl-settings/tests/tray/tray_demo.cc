@@ -8,13 +8,14 @@
 #include "tray/tray.h"
 #include "tray/tray_action.h"
 
-#include <mvl_io/checked_stdout.h>
-#include <mvl_io/input_lines.h>
 #include <unistd.h>
 
 #include <iostream>
 #include <sstream>
 #include <string>
+
+#include <mvl_io/checked_stdout.h>
+#include <mvl_io/input_lines.h>
 
 using namespace marivelle_settings;
 
