@@ -55,12 +55,13 @@ function(mvl_add_test name)
 endfunction()
 include(GoogleTest)
 
-# A Google Benchmark program (built by default, not run by ctest).
+# A Google Benchmark program (built by default, not run by ctest). Its main
+# comes from mvl-bench-main (bench/common) unless its sources define one.
 function(mvl_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   mvl_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${B_LIBS} mvl-bench-main benchmark::benchmark)
 endfunction()
 
 # utf8proc is linked statically everywhere so shipped binaries do not need it at run time.

@@ -1,12 +1,15 @@
-// What the build-time table generators share: C++ literals for the data they
-// write, and writing the generated file.
+// What the build-time table generators share: reading their sources, C++
+// literals for the data they write, and writing the generated file.
 #pragma once
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include <mvl_io/regular_file.h>
 
 namespace codegen {
 
@@ -41,6 +44,15 @@ inline std::string hex(unsigned value) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%X", value);
   return buf;
+}
+
+// The whole file; none, with a message on standard error, when it cannot be
+// read (missing, a directory, a read error, larger than mvl_io allows).
+inline std::optional<std::string> read_file(std::string_view tool, const std::string& path) {
+  mvl_io::FileRead file = mvl_io::read_regular_file(path);
+  if (file.ok()) return std::move(file.bytes);
+  std::cerr << tool << ": cannot read " << path << ": " << file.error->text() << "\n";
+  return std::nullopt;
 }
 
 // Writes the generated source; the exit status for main (1 with a message on

@@ -74,10 +74,11 @@ int main(int argc, char** argv) {
     FILE* f = fopen(argv[3], "wb");
     rc = out != NULL && f != NULL && fwrite(out, 1, out_len, f) == out_len ? 0 : 1;
     if (f != NULL && fclose(f) != 0) rc = 1;
+    if (rc != 0) fprintf(stderr, "compare-charset: cannot write %s: %s\n", argv[3], strerror(errno));
     free(in);
   } else {
     fprintf(stderr, "usage: compare-charset encode|decode FILE N | first | make-bytes TEXTFILE OUT\n");
   }
   mvl_session_free(s);
-  return rc;
+  return finish_output("compare-charset", rc);
 }

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   }
   const auto words = bench_text::hunspell_words(argv[2]);
   if (words.empty()) {
-    std::cerr << "no words in " << argv[2] << '\n';
+    std::cerr << "compare-data: no words in " << argv[2] << '\n';
     return 1;
   }
   const std::string out = mode == "telex-keys"
@@ -26,5 +26,8 @@ int main(int argc, char** argv) {
                               : bench_text::word_text(words, std::strtoull(argv[4], nullptr, 10));
   std::ofstream file(argv[3], std::ios::binary);
   file << out;
-  return file.good() ? 0 : 1;
+  file.close();
+  if (file) return 0;
+  std::cerr << "compare-data: cannot write " << argv[3] << '\n';
+  return 1;
 }

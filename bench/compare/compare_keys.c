@@ -39,5 +39,5 @@ int main(int argc, char** argv) {
          (unsigned long long)units);
   mvl_session_free(session);
   free(keys);
-  return 0;
+  return finish_output("compare-keys", 0);
 }

@@ -49,5 +49,5 @@ int main(int argc, char** argv) {
   qsort(faults, (size_t)n, sizeof *faults, by_value);
   printf("runs=%d median_us=%.1f min_us=%.1f minflt=%llu\n", n, (double)wall[n / 2] / 1e3,
          (double)wall[0] / 1e3, (unsigned long long)faults[n / 2]);
-  return 0;
+  return finish_output("run-stat", 0);
 }

@@ -169,5 +169,3 @@ void BM_StartTrue(benchmark::State& state) { start_loop(state, {"/bin/true"}); }
 BENCHMARK(BM_StartTrue)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(41);
 
 }  // namespace
-
-BENCHMARK_MAIN();

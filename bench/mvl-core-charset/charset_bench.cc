@@ -83,5 +83,3 @@ BENCHMARK_CAPTURE(decode_bytes, viscii, "viscii")->Unit(benchmark::kMicrosecond)
 BENCHMARK_CAPTURE(iconv_decode, viscii, "viscii")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -93,5 +93,3 @@ void BM_ComposerPushAndResultTelex(benchmark::State& state) {
 BENCHMARK(BM_ComposerPushAndResultTelex)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -143,5 +143,3 @@ void BM_TenMillionKeys(benchmark::State& state) {
 BENCHMARK(BM_TenMillionKeys)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

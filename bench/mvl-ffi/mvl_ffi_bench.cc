@@ -8,10 +8,12 @@
 #include <marivelle.h>
 
 #include <benchmark/benchmark.h>
+#include <mvl_io/checked_stdout.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -232,7 +234,7 @@ int first_call(std::string_view who) {
   }
   const auto ns =
       std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
-  std::printf("%lld\n", static_cast<long long>(ns.count()));
+  std::cout << ns.count() << '\n';
   mvl_session_free(s);
   return ok ? 0 : 1;
 }
@@ -262,13 +264,14 @@ BENCHMARK(BM_FirstIconvCall)->UseManualTime()->Unit(benchmark::kMicrosecond)->It
 }  // namespace
 
 int main(int argc, char** argv) {
+  mvl_io::CheckedStdout out;
   if (argc == 2 && std::string_view(argv[1]).starts_with("--first-call=")) {
-    return first_call(std::string_view(argv[1]).substr(13));
+    return out.exit_status("mvl-ffi-bench", first_call(std::string_view(argv[1]).substr(13)));
   }
   self_path = argv[0];
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return out.exit_status("mvl-ffi-bench", 1);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return out.exit_status("mvl-ffi-bench", 0);
 }

@@ -176,5 +176,3 @@ void BM_ProcessLookAn(benchmark::State& state) {
 BENCHMARK(BM_ProcessLookAn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -87,5 +87,3 @@ void BM_ComposeChar(benchmark::State& state) {
 BENCHMARK(BM_ComposeChar);
 
 }  // namespace
-
-BENCHMARK_MAIN();

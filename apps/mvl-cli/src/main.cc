@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
     status = mvl::run(args, std::cin, std::cout, std::cerr);
   } catch (...) { std::cerr << "mvl: " << mvl_io::current_exception_text() << '\n'; }
   // Results that never reached the reader make the run a failure.
-  return out.finish("mvl") ? status : 1;
+  return out.exit_status("mvl", status);
 }

@@ -3,10 +3,12 @@
 // Run it after changing tray_icon_art.cc and commit the files it writes.
 #include "tray_icon_art.h"
 
+#include <mvl_io/checked_stdout.h>
 #include <png.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -54,14 +56,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: gen_tray_icons DIRECTORY\n");
     return 2;
   }
+  mvl_io::CheckedStdout out;
   const char* names[] = {"vietnamese.png", "english.png", "external.png"};
   for (int state = 0; state < 3; ++state) {
     std::filesystem::path path = std::filesystem::path(argv[1]) / names[state];
     if (!write_png(path, draw_icon(state))) {
+      std::cout.flush();
       std::fprintf(stderr, "gen_tray_icons: cannot write %s\n", path.c_str());
-      return 1;
+      return out.exit_status("gen_tray_icons", 1);
     }
-    std::printf("%s\n", path.c_str());
+    std::cout << path.string() << '\n';
   }
-  return 0;
+  return out.exit_status("gen_tray_icons", 0);
 }

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     measure_end();
     uint64_t ns = now_ns() - start;
     if (rc != 0) return 1;
-    return report(strlen(TEXT), ns, before, alloc_count());
+    return finish_output("iconv-conv", report(strlen(TEXT), ns, before, alloc_count()));
   }
   if (argc != 5) {
     fprintf(stderr, "usage: iconv-conv FROM TO FILE N | first\n");
@@ -64,5 +64,5 @@ int main(int argc, char** argv) {
   iconv_close(cd);
   free(out);
   free(in);
-  return 0;
+  return finish_output("iconv-conv", 0);
 }

@@ -71,11 +71,14 @@ int main(int argc, char** argv) {
   printf("keys=%zu ns=%llu allocs=%llu bytes=%llu chars=%ld\n", len, (unsigned long long)ns,
          (unsigned long long)(after.calls - before.calls), (unsigned long long)(after.bytes - before.bytes),
          chars);
-  if (out != NULL && fclose(out) != 0) return 1;
+  if (out != NULL && fclose(out) != 0) {
+    fprintf(stderr, "m17n-telex: cannot write %s: %s\n", argv[2], strerror(errno));
+    return 1;
+  }
   m17n_object_unref(produced);
   minput_destroy_ic(ic);
   minput_close_im(im);
   M17N_FINI();
   free(keys);
-  return 0;
+  return finish_output("m17n-telex", 0);
 }

@@ -4,7 +4,7 @@
 add_executable(charset_tablegen tools/charset_tablegen.cc src/charset/build.cc src/charset/byte_form_build.cc)
 mvl_warnings(charset_tablegen)
 target_include_directories(charset_tablegen PRIVATE include src ${PROJECT_SOURCE_DIR}/tools)
-target_link_libraries(charset_tablegen PRIVATE mvl-unicode nlohmann_json::nlohmann_json)
+target_link_libraries(charset_tablegen PRIVATE mvl-unicode mvl::io nlohmann_json::nlohmann_json)
 
 set(CHARSET_TABLES ${CMAKE_CURRENT_BINARY_DIR}/generated/charset_tables.cc)
 add_custom_command(OUTPUT ${CHARSET_TABLES}

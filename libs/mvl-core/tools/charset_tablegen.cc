@@ -2,8 +2,8 @@
 // (see src/charset/generated_p.h):
 //   charset_tablegen DOCUMENT OUT.cc
 // A document that is not valid JSON stops the build with "charsets.json hỏng".
-#include <fstream>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -95,16 +95,11 @@ int main(int argc, char** argv) {
     std::cerr << "usage: charset_tablegen DOCUMENT OUT.cc\n";
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::stringstream document;
-  document << in.rdbuf();
-  if (!in) {
-    std::cerr << "charset_tablegen: cannot read " << argv[1] << "\n";
-    return 1;
-  }
+  const std::optional<std::string> document = codegen::read_file("charset_tablegen", argv[1]);
+  if (!document) return 1;
   cs::CharsetTables tables;
   try {
-    tables = cs::build_tables(document.str());
+    tables = cs::build_tables(*document);
   } catch (const cs::BrokenDocument& e) {
     std::cerr << e.what() << "\n";
     return 1;

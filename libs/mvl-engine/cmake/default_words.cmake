@@ -2,7 +2,7 @@
 add_executable(default_words_gen tools/default_words_gen.cc)
 mvl_warnings(default_words_gen)
 target_include_directories(default_words_gen PRIVATE ${PROJECT_SOURCE_DIR}/tools)
-target_link_libraries(default_words_gen PRIVATE mvl-unicode)
+target_link_libraries(default_words_gen PRIVATE mvl-unicode mvl::io)
 set(DEFAULT_WORDS ${CMAKE_CURRENT_BINARY_DIR}/generated/default_words.cc)
 set(DEFAULT_WORD_LISTS
   ${PROJECT_SOURCE_DIR}/data/wordlists/default-english.txt

@@ -1,7 +1,8 @@
 /* A complete, minimal front end: one input context typing into a text field
  * held in memory, with the calling order a real front end follows.
  *
- *   build: cc -std=c11 minimal_front_end.c -lmarivelle
+ *   build: cc -std=c11 minimal_front_end.c $(pkg-config --cflags --libs marivelle) -o minimal_front_end
+ *          (once libmarivelle is installed: README, "Using libmarivelle from C")
  *   run:   ./minimal_front_end [keys...]   (default: v i e e t j space N a m space)
  *
  * Prints the field's text at the end. Each key goes through the same steps a
@@ -15,6 +16,7 @@
 #define _POSIX_C_SOURCE 200809L
 #include <marivelle.h>
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -162,6 +164,10 @@ int main(int argc, char** argv) {
   plan_and_apply(s, &field, &last, NULL);
   mvl_session_free(s);
 
-  if (printf("%s%s\n", field.text, field.preedit) < 0 || fflush(stdout) != 0) return 1;
+  /* A full disk or a closed pipe must not pass for success. */
+  if (printf("%s%s\n", field.text, field.preedit) < 0 || fflush(stdout) != 0) {
+    fprintf(stderr, "minimal_front_end: không ghi được kết quả (%s)\n", strerror(errno));
+    return 1;
+  }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <iostream>
 #include <streambuf>
 
@@ -55,8 +56,16 @@ CheckedStdout::~CheckedStdout() {
 bool CheckedStdout::finish(std::string_view program) {
   std::cout.flush();
   if (!buffer_->failed()) return true;
-  report_lost_output(program, buffer_->error());
+  if (!reported_) report_lost_output(program, buffer_->error());
+  reported_ = true;
   return false;
+}
+
+int CheckedStdout::exit_status(std::string_view program, int status) {
+  if (!finish(program)) return 1;
+  std::cerr.flush();
+  const bool errors_shown = !std::cerr.fail() && std::fflush(stderr) == 0 && !std::ferror(stderr);
+  return status == 0 && !errors_shown ? 1 : status;
 }
 
 }  // namespace mvl_io

@@ -42,6 +42,7 @@ ChildRun run_child(int out_fd, std::size_t bytes, bool no_room = false) {
       CheckedStdout out;
       std::cout << std::string(bytes, 'x') << '\n';
       ok = out.finish("prog");
+      ok = out.finish("prog") && ok;  // a loss is told once
     }
     ::_exit(ok ? 0 : 1);
   }
@@ -92,6 +93,51 @@ TEST(CheckedStdout, PassesOutputThrough) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "xxx\n");
 }
+
+struct ExitCase {
+  const char* name;
+  const char* out;  // where standard output goes
+  const char* err;  // where standard error goes
+  int status;       // what the program's work gave
+  int expected;
+};
+
+const ExitCase EXIT_CASES[] = {
+    {"Delivered", "/dev/null", "/dev/null", 0, 0},
+    {"FailureKept", "/dev/null", "/dev/null", 2, 2},
+    {"OutputLost", "/dev/full", "/dev/null", 0, 1},
+    {"OutputLostAfterFailure", "/dev/full", "/dev/null", 2, 1},
+    {"MessageLost", "/dev/null", "/dev/full", 0, 1},
+    {"MessageLostWithFailure", "/dev/null", "/dev/full", 2, 2},
+};
+
+class ExitStatus : public testing::TestWithParam<ExitCase> {};
+
+// A child writes a line to each stream and ends with exit_status.
+TEST_P(ExitStatus, CountsLostOutputAndMessages) {
+  const ExitCase& c = GetParam();
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(::open(c.out, O_WRONLY), STDOUT_FILENO);
+    ::dup2(::open(c.err, O_WRONLY), STDERR_FILENO);
+    int status;
+    {
+      CheckedStdout out;
+      std::cout << "hoa\n";
+      std::cerr << "prog: a warning\n";
+      status = out.exit_status("prog", c.status);
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ExitStatus, testing::ValuesIn(EXIT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mvl_io

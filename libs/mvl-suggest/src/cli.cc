@@ -139,12 +139,13 @@ int main(int argc, char** argv) {
   std::string out;
   std::string err;
   int status = run(args, out, err);
-  (void)mvl_io::write_all(STDERR_FILENO, err);
+  // A warning that standard error did not take was told to no one.
+  const bool errors_shown = mvl_io::write_all(STDERR_FILENO, err);
   if (!mvl_io::write_all(STDOUT_FILENO, out)) {
     mvl_io::report_lost_output("mvl-suggest", errno);
     return 1;
   }
-  return status;
+  return status == 0 && !errors_shown ? 1 : status;
 }
 
 }  // namespace mvl_suggest

@@ -6,8 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include <mvl_io/regular_file.h>
-
 #include "built_in_p.h"
 #include "codegen.h"
 #include "index_p.h"
@@ -69,12 +67,9 @@ int main(int argc, char** argv) {
   }
   std::string lists[4];
   for (int i = 0; i < 4; ++i) {
-    mvl_io::FileRead file = mvl_io::read_regular_file(argv[i + 1]);
-    if (!file.ok()) {
-      std::cerr << "suggest_tablegen: cannot read " << argv[i + 1] << ": " << file.error->text() << "\n";
-      return 1;
-    }
-    lists[i] = std::move(file.bytes);
+    std::optional<std::string> list = codegen::read_file("suggest_tablegen", argv[i + 1]);
+    if (!list) return 1;
+    lists[i] = std::move(*list);
   }
   const mvl_suggest::SuggestionEngine engine =
       mvl_suggest::build_engine({lists[0], lists[1], lists[2], lists[3]});

@@ -1,9 +1,13 @@
 // Shows how words are split, judged and toned: reads words from the arguments,
 // or one per line from standard input when there are none.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <string_view>
 
+#include <mvl_io/checked_stdout.h>
+#include <mvl_io/input_lines.h>
 #include <mvl_unicode/unicode.h>
 
 #include "vi_syllable/vi_syllable.h"
@@ -11,6 +15,10 @@
 namespace {
 
 using namespace vi_syllable;
+
+constexpr std::string_view PROGRAM = "vi-syllable-demo";
+// No word comes near it; a stream without line feeds (/dev/zero) ends here.
+constexpr std::size_t MAX_LINE_BYTES = std::size_t{1} << 20;
 
 std::string_view validity_name(Validity v) {
   switch (v) {
@@ -40,11 +48,19 @@ void show(std::string_view utf8) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mvl_io::CheckedStdout out;
   if (argc > 1) {
     for (int i = 1; i < argc; ++i) show(argv[i]);
-    return 0;
+    return out.exit_status(PROGRAM, 0);
   }
-  std::string line;
-  while (std::getline(std::cin, line)) show(line);
-  return 0;
+  // Once the output is lost there is no one to show the rest to.
+  const auto failure = mvl_io::read_lines(STDIN_FILENO, MAX_LINE_BYTES, [](std::string_view line) {
+    show(line);
+    return static_cast<bool>(std::cout);
+  });
+  if (failure) {
+    std::cout.flush();  // the words shown so far come before the message
+    mvl_io::report_unread_input(PROGRAM, *failure);
+  }
+  return out.exit_status(PROGRAM, failure ? 1 : 0);
 }

@@ -39,13 +39,14 @@ int main(int argc, char** argv) {
     // Every failure ends as the program's error text, never as an abort.
     result = ArgError{mvl_io::current_exception_text()};
   }
-  // Output that did not reach its reader is a failure, whatever the mode did.
-  const bool delivered = out.finish("marivelle-settings");
+  // Output that did not reach its reader is a failure, whatever the mode did;
+  // its loss is told before the mode's own error.
+  out.finish("marivelle-settings");
   if (auto* error = std::get_if<ArgError>(&result)) {
     std::cerr << "marivelle-settings: " << error->text << "\n" << std::flush;
     return 1;
   }
-  return delivered ? std::get<int>(result) : 1;
+  return out.exit_status("marivelle-settings", std::get<int>(result));
 }
 
 }  // namespace marivelle_settings

@@ -19,13 +19,20 @@ class CheckedStdout {
   CheckedStdout& operator=(const CheckedStdout&) = delete;
 
   // Flushes std::cout. True when everything reached descriptor 1; otherwise
-  // reports the loss with report_lost_output and returns false.
+  // reports the loss with report_lost_output (the first time only) and
+  // returns false.
   bool finish(std::string_view program);
+
+  // The status for a program to end with once its work is done: finish(),
+  // then 1 when the output was lost; otherwise `status`, except that 0
+  // becomes 1 when standard error lost a message (which nothing can report).
+  int exit_status(std::string_view program, int status);
 
  private:
   class Buffer;
   std::unique_ptr<Buffer> buffer_;
   std::streambuf* previous_;
+  bool reported_ = false;
 };
 
 }  // namespace mvl_io
