@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <sstream>
 #include <streambuf>
@@ -398,7 +399,6 @@ TEST(Loop, Table) {
       {"padded command", ":  vni \t\n", "  Lệnh không rõ (thử :help)\n  [telex | new | replace]\ngõ> \n"},
       {"trimmed command", "\t:vni \nVie65t\n", "  => \t:vni \ngõ>   => Vie65t\ngõ> \n"},
       {"command then line", ":vni\t\nVie65t\n", "  [vni | new | replace]\ngõ>   => Việt\ngõ> \n"},
-      {"invalid UTF-8 ends the loop", "a\n\xff\nb\n", "  => a\ngõ> \n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,6 +433,9 @@ TEST(Loop, InputThatCannotBeRead) {
     std::string expected_after_banner, err;
   };
   const std::string too_long = "mvl: không đọc được đầu vào (dòng dài hơn 64 MiB)\n";
+  auto not_utf8 = [](int line) {
+    return "mvl: không đọc được đầu vào (dòng " + std::to_string(line) + " không phải UTF-8 hợp lệ)\n";
+  };
   std::string longest_command = ":q";
   longest_command.resize(MAX_LINE_BYTES, ' ');
   const Case cases[] = {
@@ -443,6 +446,12 @@ TEST(Loop, InputThatCannotBeRead) {
       {"line one byte too long", std::string(MAX_LINE_BYTES + 1, '\0'), 0, "\n", too_long},
       {"too long after a line", "as\n" + std::string(MAX_LINE_BYTES + 1, 'a') + "\n", 0, "  => á\ngõ> \n",
        too_long},
+      // The loop ends at a line that is not UTF-8, and says which: commands
+      // and empty lines count.
+      {"not UTF-8", "a\n\xff\nb\n", 0, "  => a\ngõ> \n", not_utf8(2)},
+      {"not UTF-8 after a command", ":vni\n\nVie65t\xc3\n", 0, "  [vni | new | replace]\ngõ>   => \ngõ> \n",
+       not_utf8(3)},
+      {"not UTF-8 without a line feed", "\xed\xa0\x80", 0, "\n", not_utf8(1)},
       {"longest line is taken", longest_command, 0, "", ""},
       {"longest line and its line feed", longest_command + "\nas\n", 0, "", ""},
   };
