@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -94,10 +95,31 @@ TEST(DebugForm, PadCountsCharacters) {
   EXPECT_EQ(pad_right("abcdefghijklmn", 12), "abcdefghijklmn");
 }
 
-TEST(FixedTexts, UsageHasFourteenLinesAndNoFinalLineFeed) {
-  EXPECT_EQ(std::count(USAGE.begin(), USAGE.end(), '\n'), 13);
+TEST(FixedTexts, UsageHasFifteenLinesAndNoFinalLineFeed) {
+  EXPECT_EQ(std::count(USAGE.begin(), USAGE.end(), '\n'), 14);
   EXPECT_NE(USAGE.back(), '\n');
   EXPECT_TRUE(USAGE.starts_with("Marivelle CLI — gõ thử chuỗi phím thô.\n\n"));
+}
+
+// Every option the command line takes (help aside) and every command of the
+// loop (one of each synonym) is in the help.
+TEST(FixedTexts, UsageListsWhatIsTaken) {
+  auto words = [](std::string_view text) {
+    std::set<std::string_view> set;
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = std::min(text.find_first_of(" ,\n", start), text.size());
+      set.insert(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return set;
+  };
+  const std::set<std::string_view> usage = words(USAGE);
+  for (std::string_view taken : words(
+           "-V --version --demo --text --method --tone --mode --nfd --no-spell --allow-coda-k --macro-digits "
+           "--trace --macro :telex :vni :viqr :simple_telex :old :new :replace :preedit :toggle :trace "
+           ":coda_k :macro_digits :spell :help :q")) {
+    EXPECT_TRUE(usage.contains(taken)) << taken;
+  }
 }
 
 // ---------------------------------------------------------------- options
