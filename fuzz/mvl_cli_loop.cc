@@ -1,6 +1,7 @@
 // The mvl interactive loop on arbitrary standard input, with options chosen by
 // the first byte. Besides crashes it checks that everything printed is valid
-// UTF-8 and that the quoted form of any bytes holds no raw control character.
+// UTF-8, that only input that is not UTF-8 fails (with one line of error),
+// and that the quoted form of any bytes holds no raw control character.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,7 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (flags & 0x80) args.insert(args.end(), {"--macro", "a=ă"});
   std::istringstream in{std::string(rest)};
   std::ostringstream out, err;
-  if (mvl::run(args, in, out, err) != 0) std::abort();
-  if (!unicode::is_valid_utf8(out.str()) || !err.str().empty()) std::abort();
+  const int code = mvl::run(args, in, out, err);
+  if (!unicode::is_valid_utf8(out.str())) std::abort();
+  // Only a line that is not UTF-8 fails, with one line that names it.
+  const std::string& e = err.str();
+  if (code == 0 ? !e.empty()
+                : code != 1 || unicode::is_valid_utf8(rest) || !e.starts_with("mvl: ") ||
+                      e.find('\n') != e.size() - 1 || !unicode::is_valid_utf8(e)) {
+    std::abort();
+  }
   return 0;
 }

@@ -26,7 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t flags = data[0];
   std::uint8_t more = data[1];
   Config c = Config::defaults();
-  c.macros = {{"kg", "kilogram"}, {"tp hcm", "Thành phố Hồ Chí Minh"}, {"đc", "được"}, {"a", "ă"}};
+  // The last three are written decomposed, one with its marks out of
+  // canonical order, and a cross-word abbreviation reaches into them.
+  c.macros = {{"kg", "kilogram"}, {"tp hcm", "Thành phố Hồ Chí Minh"}, {"đc", "được"},
+              {"a", "ă"},         {"hn", "Ha\u0300 No\u0323\u0302i"},  {"ha noi", "Ha\u0300 No\u0302\u0323i"},
+              {"nội đi", "X"}};
   c.auto_capitalize = flags & 0x02;
   c.smart_caps = flags & 0x04;
   c.unicode_form = (flags & 0x08) ? UnicodeForm::NFD : UnicodeForm::NFC;

@@ -67,7 +67,8 @@ const char* const PATCHES[] = {
     "{\"input_method\":\"telex\"}",
     ("{\"macros\":{\"tp hcm\":\"Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD Minh\","
      "\"ko\":\"kh\xC3\xB4ng\",\"vn\":\"Vi\xE1\xBB\x87t Nam \xF0\x9F\x87\xBB\xF0\x9F\x87\xB3\","
-     "\"e\":\"\xF0\x9F\x98\x80\",\"a b c\":\"x\"}}"),
+     "\"e\":\"\xF0\x9F\x98\x80\",\"a b c\":\"x\",\"hn\":\"Ha\\u0300 No\\u0323\\u0302i\","
+     "\"ha noi\":\"Ha\\u0300 No\\u0302\\u0323i\",\"n\xE1\xBB\x99i \xC4\x91i\":\"X\"}}"),
     "{\"macro_in_off_mode\":true}",
     "{\"macro_digits\":true,\"macro_undo\":false}",
     "{\"unicode_form\":\"NFD\"}",

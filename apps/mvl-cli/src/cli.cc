@@ -46,6 +46,7 @@ LineRead read_line(std::streambuf& in, std::string& line) {
 std::optional<std::string> interactive_loop(Repl& repl, std::istream& in, std::ostream& out) {
   out << USAGE << '\n';
   std::string line;
+  std::size_t number = 0;
   // Once the output is lost there is no one to answer; the caller reports it.
   while (out) {
     out << PROMPT << std::flush;
@@ -60,10 +61,13 @@ std::optional<std::string> interactive_loop(Repl& repl, std::istream& in, std::o
       out << '\n' << std::flush;
       return failure;
     }
+    ++number;
     while (!line.empty() && line.back() == '\r') line.pop_back();
+    // The loop cannot go on past a line it cannot read as text, but the
+    // lines after it are dropped: that is no success.
     if (!unicode::is_valid_utf8(line)) {
       out << '\n' << std::flush;
-      return std::nullopt;
+      return "dòng " + std::to_string(number) + " không phải UTF-8 hợp lệ";
     }
     if (!line.empty() && line.front() == ':') {
       std::string command = unicode::encode_utf8(unicode::trim(unicode::decode_utf8(line)));

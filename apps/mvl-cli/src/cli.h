@@ -23,7 +23,8 @@ inline constexpr std::size_t MAX_LINE_BYTES = std::size_t{64} << 20;
 // The interactive loop: prompt, one line, a result or a command, until the
 // end of input, a line that is not valid UTF-8, or a command that quits.
 // Returns why the input could not be read (a system error such as "Is a
-// directory", or a line longer than MAX_LINE_BYTES), or none.
+// directory", a line longer than MAX_LINE_BYTES, or the number of a line
+// that is not valid UTF-8), or none.
 class Repl;
 std::optional<std::string> interactive_loop(Repl& repl, std::istream& in, std::ostream& out);
 

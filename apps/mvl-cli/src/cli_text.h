@@ -14,20 +14,21 @@ namespace mvl {
 
 inline constexpr std::string_view VERSION_LINE = "Marivelle 0.1.2";
 
-// Fourteen lines joined by line feeds, without a final line feed.
+// Fifteen lines joined by line feeds, without a final line feed.
 inline constexpr std::string_view USAGE =
     "Marivelle CLI — gõ thử chuỗi phím thô.\n"
     "\n"
     "  mvl                          REPL tương tác\n"
     "  mvl --demo                   chạy bộ ví dụ\n"
     "  mvl --text \"Tieengs Vieejt\"  gõ một dòng rồi in kết quả (lặp lại được)\n"
+    "  mvl -V, --version            in phiên bản\n"
     "  --method telex|simple_telex|vni|viqr\n"
     "  --tone old|new\n"
     "  --mode replace|preedit\n"
     "  --nfd --no-spell --allow-coda-k --macro-digits --trace\n"
     "  --macro KHOÁ=GIÁ TRỊ\n"
     "\n"
-    "Trong REPL: :telex :vni :simple_telex :old :new :replace :preedit :toggle\n"
+    "Trong REPL: :telex :vni :viqr :simple_telex :old :new :replace :preedit :toggle\n"
     "            :trace :coda_k :macro_digits :spell :help :q\n"
     "Trong dòng gõ: '<' = Backspace, '~' = Escape, '|' = Enter.";
 

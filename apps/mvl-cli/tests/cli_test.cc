@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -93,10 +95,31 @@ TEST(DebugForm, PadCountsCharacters) {
   EXPECT_EQ(pad_right("abcdefghijklmn", 12), "abcdefghijklmn");
 }
 
-TEST(FixedTexts, UsageHasFourteenLinesAndNoFinalLineFeed) {
-  EXPECT_EQ(std::count(USAGE.begin(), USAGE.end(), '\n'), 13);
+TEST(FixedTexts, UsageHasFifteenLinesAndNoFinalLineFeed) {
+  EXPECT_EQ(std::count(USAGE.begin(), USAGE.end(), '\n'), 14);
   EXPECT_NE(USAGE.back(), '\n');
   EXPECT_TRUE(USAGE.starts_with("Marivelle CLI — gõ thử chuỗi phím thô.\n\n"));
+}
+
+// Every option the command line takes (help aside) and every command of the
+// loop (one of each synonym) is in the help.
+TEST(FixedTexts, UsageListsWhatIsTaken) {
+  auto words = [](std::string_view text) {
+    std::set<std::string_view> set;
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = std::min(text.find_first_of(" ,\n", start), text.size());
+      set.insert(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return set;
+  };
+  const std::set<std::string_view> usage = words(USAGE);
+  for (std::string_view taken : words(
+           "-V --version --demo --text --method --tone --mode --nfd --no-spell --allow-coda-k --macro-digits "
+           "--trace --macro :telex :vni :viqr :simple_telex :old :new :replace :preedit :toggle :trace "
+           ":coda_k :macro_digits :spell :help :q")) {
+    EXPECT_TRUE(usage.contains(taken)) << taken;
+  }
 }
 
 // ---------------------------------------------------------------- options
@@ -398,7 +421,6 @@ TEST(Loop, Table) {
       {"padded command", ":  vni \t\n", "  Lệnh không rõ (thử :help)\n  [telex | new | replace]\ngõ> \n"},
       {"trimmed command", "\t:vni \nVie65t\n", "  => \t:vni \ngõ>   => Vie65t\ngõ> \n"},
       {"command then line", ":vni\t\nVie65t\n", "  [vni | new | replace]\ngõ>   => Việt\ngõ> \n"},
-      {"invalid UTF-8 ends the loop", "a\n\xff\nb\n", "  => a\ngõ> \n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,6 +455,9 @@ TEST(Loop, InputThatCannotBeRead) {
     std::string expected_after_banner, err;
   };
   const std::string too_long = "mvl: không đọc được đầu vào (dòng dài hơn 64 MiB)\n";
+  auto not_utf8 = [](int line) {
+    return "mvl: không đọc được đầu vào (dòng " + std::to_string(line) + " không phải UTF-8 hợp lệ)\n";
+  };
   std::string longest_command = ":q";
   longest_command.resize(MAX_LINE_BYTES, ' ');
   const Case cases[] = {
@@ -443,6 +468,12 @@ TEST(Loop, InputThatCannotBeRead) {
       {"line one byte too long", std::string(MAX_LINE_BYTES + 1, '\0'), 0, "\n", too_long},
       {"too long after a line", "as\n" + std::string(MAX_LINE_BYTES + 1, 'a') + "\n", 0, "  => á\ngõ> \n",
        too_long},
+      // The loop ends at a line that is not UTF-8, and says which: commands
+      // and empty lines count.
+      {"not UTF-8", "a\n\xff\nb\n", 0, "  => a\ngõ> \n", not_utf8(2)},
+      {"not UTF-8 after a command", ":vni\n\nVie65t\xc3\n", 0, "  [vni | new | replace]\ngõ>   => \ngõ> \n",
+       not_utf8(3)},
+      {"not UTF-8 without a line feed", "\xed\xa0\x80", 0, "\n", not_utf8(1)},
       {"longest line is taken", longest_command, 0, "", ""},
       {"longest line and its line feed", longest_command + "\nas\n", 0, "", ""},
   };

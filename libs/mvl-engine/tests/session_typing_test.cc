@@ -27,6 +27,11 @@ void smart_caps(Config& c) { c.smart_caps = true; }
 void vni(Config& c) { c.input_method = "vni"; }
 void nfd(Config& c) { c.unicode_form = UnicodeForm::NFD; }
 void no_prev(Config& c) { c.edit_previous_word = false; }
+// Expansions as a user typing decomposed text saves them; the cross-word one
+// has its marks out of canonical order.
+void decomposed_macros(Config& c) {
+  c.macros = {{"hn", "Ha\u0300 No\u0323\u0302i"}, {"ha noi", "Ha\u0300 No\u0302\u0323i"}, {"nội đi", "X"}};
+}
 
 const TypingCase TYPING_CASES[] = {
     // Plain Telex.
@@ -280,6 +285,21 @@ const TypingCase TYPING_CASES[] = {
      [](Config& c) {
        nfd(c);
        c.macros = {{"sài gòn", "Sài Gòn"}, {"gòn đẹp", "Gòn đẹp quá"}};
+     }},
+    // An expansion written decomposed is read composed: a later abbreviation
+    // still reaches into it, whatever form the field shows it in.
+    {"phrase_macro_into_decomposed_expansion", "hn ddi ", "Hà X ", Modes::ReplaceOnly, decomposed_macros},
+    {"nfd_phrase_macro_into_decomposed_expansion", "hn ddi ", "Ha\u0300 X ", Modes::ReplaceOnly,
+     [](Config& c) {
+       nfd(c);
+       decomposed_macros(c);
+     }},
+    {"phrase_macro_into_decomposed_phrase", "ha noi ddi ", "Ha\u0300 X ", Modes::ReplaceOnly,
+     decomposed_macros},
+    {"nfd_phrase_macro_into_decomposed_phrase", "ha noi ddi ", "Ha\u0300 X ", Modes::ReplaceOnly,
+     [](Config& c) {
+       nfd(c);
+       decomposed_macros(c);
      }},
     {"nfd_take_up_and_finish", "s ", "ba\u0301n ", Modes::Both, nfd, "", "ba\u0300n"},
 };

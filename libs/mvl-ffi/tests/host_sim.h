@@ -198,11 +198,14 @@ inline const char* const VNI_WORDS[] = {
     "vie6t5", "nam", "xin", "cha2o", "tie6ng1", "ngu7o7i2", "d9i", "ho5c", "tru7o7ng2", "la2",
 };
 inline const char* const ENGLISH_WORDS[] = {"windows", "file", "string", "free", "class", "users"};
-inline const char* const MACRO_WORDS[] = {"ko", "tks", "vui", "kg", "tp hcm"};
+inline const char* const MACRO_WORDS[] = {"ko", "tks", "vui", "kg", "tp hcm", "hn"};
 // Abbreviations with Vietnamese letters across words; the third reaches into
-// the expansion of the first.
-inline const char* const TELEX_PHRASES[] = {"saif gofn", "hoof chis minh", "saif gofn ddepj"};
-inline const char* const VNI_PHRASES[] = {"sai2 go2n", "ho62 chi1 minh", "sai2 go2n d9ep5"};
+// the expansion of the first, the last two into expansions written
+// decomposed.
+inline const char* const TELEX_PHRASES[] = {"saif gofn", "hoof chis minh", "saif gofn ddepj",
+                                            "ha noi",    "hn ddi",         "ha noi ddi"};
+inline const char* const VNI_PHRASES[] = {"sai2 go2n", "ho62 chi1 minh", "sai2 go2n d9ep5",
+                                          "ha noi",    "hn d9i",         "ha noi d9i"};
 // Typed right before a phrase: outside the Basic Multilingual Plane, and a
 // letter there keeps the phrase from expanding.
 inline const char* const ASTRAL_KEYS[] = {
@@ -234,7 +237,8 @@ inline std::string config_json(bool vni, bool nfd, bool profiles, bool macros_in
        "\",\"kg\":\"kilogram\",\"tp hcm\":\"Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD "
        "Minh\",\"s\xC3\xA0i g\xC3\xB2n\":\"S\xC3\xA0i G\xC3\xB2n\",\"h\xE1\xBB\x93 ch\xC3\xAD "
        "minh\":\"TP HCM\",\"g\xC3\xB2n \xC4\x91\xE1\xBA\xB9p\":\"G\xC3\xB2n \xC4\x91\xE1\xBA\xB9p "
-       "qu\xC3\xA1\"}";
+       "qu\xC3\xA1\",\"hn\":\"Ha\\u0300 No\\u0323\\u0302i\",\"ha noi\":\"Ha\\u0300 No\\u0302\\u0323i\","
+       "\"n\xE1\xBB\x99i \xC4\x91i\":\"No\\u0323\\u0302i \xC4\x91i\\u0300 " HS_GRIN "\"}";
   if (nfd) c += ",\"unicode_form\":\"NFD\"";
   if (profiles) c += ",\"app_profiles\":{}";
   if (macros_in_off) c += ",\"macro_in_off_mode\":true";

@@ -409,6 +409,10 @@ const FormCase FORM_CASES[] = {
     {"single_word", false, "", "😀ddc ", "😀được ", "😀đu\u031Bo\u031B\u0323c "},
     {"undo_cross_word", false, "", "😀saif gofn <", "😀sài gòn ", "😀sài gòn "},
     {"undo_single_word", false, "", "😀ddc <", "😀ddc ", "😀ddc "},
+    // Expansions written decomposed, the second with its marks out of
+    // canonical order: a later abbreviation still reaches into them.
+    {"into_a_decomposed_expansion", false, "😀", "hn ddi ", "😀Hà X ", "😀Ha\u0300 X "},
+    {"into_a_decomposed_phrase", false, "", "😀ha noi ddi ", "😀Ha\u0300 X ", "😀Ha\u0300 X "},
     // Text the session did not write is never part of a match.
     {"match_in_text_not_typed", false, "😀sài ", "gofn ", "😀sài gòn ", "😀sài go\u0300n "},
 };
@@ -419,10 +423,12 @@ class FormDeletionTest : public testing::TestWithParam<std::tuple<FormCase, bool
 
 TEST_P(FormDeletionTest, ExpansionRemovesExactlyTheAbbreviation) {
   const auto& [c, nfd, reporting] = GetParam();
-  std::string config = std::string("{\"app_profiles\":{},\"input_method\":\"") + (c.vni ? "vni" : "telex") +
-                       "\",\"unicode_form\":\"" + (nfd ? "NFD" : "NFC") +
-                       "\",\"macros\":{\"sài gòn\":\"Sài Gòn\",\"gòn đẹp\":\"Gòn đẹp quá\",\"ạ ạ\":\"Dạ "
-                       "vâng\",\"hồ chí minh\":\"TP HCM\",\"đc\":\"được\"}}";
+  std::string config =
+      std::string("{\"app_profiles\":{},\"input_method\":\"") + (c.vni ? "vni" : "telex") +
+      "\",\"unicode_form\":\"" + (nfd ? "NFD" : "NFC") +
+      "\",\"macros\":{\"sài gòn\":\"Sài Gòn\",\"gòn đẹp\":\"Gòn đẹp quá\",\"ạ ạ\":\"Dạ "
+      "vâng\",\"hồ chí minh\":\"TP HCM\",\"đc\":\"được\",\"hn\":\"Ha\\u0300 No\\u0323\\u0302i\","
+      "\"ha noi\":\"Ha\\u0300 No\\u0302\\u0323i\",\"nội đi\":\"X\"}}";
   Session s = make_session(config.c_str());
   ASSERT_NE(s, nullptr);
   Utf16Field f;

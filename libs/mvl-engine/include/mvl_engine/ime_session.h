@@ -162,10 +162,11 @@ class ImeSession {
 
   // The text committed since the last flush, twice: as the engine reads it,
   // for the cross-word search and the raw test, and as the field shows it,
-  // for counting what a deletion removes. Each committed character stands in
-  // the field either as itself (separators, expansions) or in the output form
-  // (words). Both are trimmed at the front only once they hold twice what is
-  // kept, so that a word end does not move them every time.
+  // for counting what a deletion removes. A word stands in the field in the
+  // output form; a separator or an expansion as written, which for an
+  // expansion may be any canonically equivalent form. Both are trimmed at
+  // the front only once they hold twice what is kept, so that a word end
+  // does not move them every time.
   struct CommittedText {
     std::u32string text;
     std::u32string shown;
@@ -175,12 +176,18 @@ class ImeSession {
     }
     void append(std::u32string_view same) { append(same, same); }
     void append(std::u32string_view composed, std::u32string_view as_shown);
+    // Text inserted exactly as written, such as an expansion: composed for
+    // `text`, unchanged for `shown`.
+    void append_written(std::u32string_view written);
     // Drops the last `chars` characters of `text`, which stand in the last
     // `shown_chars` of `shown`.
     void drop_end(std::size_t chars, std::size_t shown_chars) noexcept {
       text.resize(text.size() - chars);
       shown.resize(shown.size() - shown_chars);
     }
+    // How many characters of `shown` stand for the last `chars` of `text`,
+    // with words shown in `form`; none when the two copies part there.
+    std::optional<std::size_t> shown_length(std::size_t chars, UnicodeForm form) const;
   };
 
   // Automatic capitalisation: a sentence end seen, and the next word's first
@@ -240,7 +247,6 @@ class ImeSession {
                        bool from_word_end) const;
   std::optional<std::u32string> macro_text(std::u32string_view typed, std::u32string_view abbrev) const;
   std::optional<std::u32string> macro_of(std::u32string_view text) const { return macro_text(text, text); }
-  std::optional<std::size_t> shown_length_of_tail(std::size_t chars) const;
 
   // Backspace and dispatch.
   Action backspace();

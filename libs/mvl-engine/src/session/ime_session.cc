@@ -15,6 +15,7 @@ using mvl_core::rules::InputMethodSpec;
 using mvl_core::transform::Composer;
 using mvl_core::transform::TransformOptions;
 using mvl_core::transform::TransformResult;
+using session_text::composed;
 using session_text::is_ascii;
 using session_text::is_ascii_digit;
 using session_text::is_ascii_letter;
@@ -574,28 +575,6 @@ std::u32string_view ImeSession::committed_tail() const noexcept {
   return tail.substr(tail.size() - std::min(tail.size(), TAIL_LIMIT));
 }
 
-// How many characters of the field stand for the last `chars` committed
-// characters. Walking back over both forms at once, each committed character
-// is met either as itself or in the output form; none when the two forms
-// part, which the pieces they are built of never allow.
-std::optional<std::size_t> ImeSession::shown_length_of_tail(std::size_t chars) const {
-  const std::u32string_view text = tail_.text;
-  const std::u32string_view shown = tail_.shown;
-  if (chars > text.size()) return std::nullopt;
-  std::size_t s = shown.size();
-  for (std::size_t t = text.size(); t > text.size() - chars; --t) {
-    const char32_t c = text[t - 1];
-    if (s > 0 && shown[s - 1] == c) {
-      --s;
-      continue;
-    }
-    const std::u32string o = out(std::u32string_view(&c, 1));
-    if (!shown.substr(0, s).ends_with(o)) return std::nullopt;
-    s -= o.size();
-  }
-  return shown.size() - s;
-}
-
 std::optional<std::u32string> ImeSession::macro_text(std::u32string_view typed,
                                                      std::u32string_view abbrev) const {
   if (caches_->macros.empty()) return std::nullopt;
@@ -656,7 +635,7 @@ Action ImeSession::word_end(std::optional<char32_t> sep) {
         std::u32string typed = edit_word_ && edit_word_->from_field ? raw_text() : keys_;
         last_macro_ = MacroUndo{out(*expansion) + *sep, typed + *sep};
       }
-      computed_ = std::move(*expansion);
+      computed_ = composed(*expansion);
       final_text = &computed_;
     }
   }
@@ -705,7 +684,7 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
   // shows it, then the word as shown before its final computation.
   std::size_t match_start = total - best->lower_abbrev.size();
   std::size_t committed_part = combined.size() - final_text.size() - match_start;
-  std::optional<std::size_t> shown_part = shown_length_of_tail(committed_part);
+  std::optional<std::size_t> shown_part = tail_.shown_length(committed_part, config_.unicode_form);
   if (!shown_part) return std::nullopt;
   auto delete_count = static_cast<std::uint32_t>(*shown_part + shown_.size());
 
@@ -713,7 +692,7 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
   if (sep) shown.push_back(*sep);
   if (sep) last_macro_ = MacroUndo{shown, best->abbrev + *sep};
   tail_.drop_end(committed_part, *shown_part);
-  tail_.append(shown);
+  tail_.append_written(shown);
   end_word();
   last_word_.reset();
   return Action::replace(delete_count, utf8(*expansion), true);
@@ -946,7 +925,7 @@ Action ImeSession::off_mode_key(const KeyEvent& event) {
   const std::u32string& typed = run.keys;
   std::optional<std::u32string> expansion = macro_of(typed);
   if (!expansion || output_mode_ != OutputMode::Replace) return Action::pass_through();
-  tail_.append(*expansion);
+  tail_.append_written(*expansion);
   if (key.is_char()) {
     const char32_t c = key.ch();
     tail_.append(std::u32string_view(&c, 1));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "mvl_unicode/unicode.h"
@@ -24,6 +25,12 @@ inline bool is_ascii(std::u32string_view text) {
 inline bool is_composed(std::u32string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char32_t c) { return c < 0x300 || (c >= 0x1E00 && c <= 0x1EFF); });
+}
+
+// An expansion as the engine reads it: the macro table keeps it as the user
+// wrote it, maybe decomposed.
+inline std::u32string composed(std::u32string_view text) {
+  return is_composed(text) ? std::u32string(text) : unicode::nfc(text);
 }
 
 }  // namespace mvl_engine::session_text
