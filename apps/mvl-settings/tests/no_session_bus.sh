@@ -46,6 +46,9 @@ done
 [[ -s display ]] || { echo "Xvfb did not start:"; cat xvfb.log; exit 1; }
 
 unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR WAYLAND_DISPLAY
+# Under the sanitizers, leaks are not judged in the window process: the OpenGL
+# driver that SDL loads and unloads leaves no readable stacks.
+export LSAN_OPTIONS=detect_leaks=0
 export DISPLAY=:$(head -n 1 display) HOME=$work MARIVELLE_CONFIG=$work/config.json XDG_CONFIG_HOME=$work/config
 export "${marker?}"
 

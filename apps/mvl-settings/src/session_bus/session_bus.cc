@@ -44,9 +44,10 @@ void forbid_autolaunch() {
 }
 
 std::unique_ptr<sdbus::IConnection> connect() {
-  auto found = address();
-  if (!found) throw sdbus::Error("org.freedesktop.DBus.Error.NoServer", std::string(NO_BUS_TEXT));
-  return sdbus::createSessionBusConnectionWithAddress(*found);
+  if (!address()) throw sdbus::Error("org.freedesktop.DBus.Error.NoServer", std::string(NO_BUS_TEXT));
+  // sd-bus finds the same address, and never starts a bus itself. (Connecting
+  // to the address explicitly leaks the half-made bus when that fails.)
+  return sdbus::createSessionBusConnection();
 }
 
 }  // namespace marivelle_settings::session_bus

@@ -32,8 +32,8 @@ std::optional<std::string> address();
 // thread is started.
 void forbid_autolaunch();
 
-// A connection to the bus at address(); throws sdbus::Error (with NO_BUS_TEXT
-// when there is no bus).
+// A connection to the session bus when address() finds one; throws
+// sdbus::Error (with NO_BUS_TEXT when there is none).
 std::unique_ptr<sdbus::IConnection> connect();
 
 }  // namespace marivelle_settings::session_bus
