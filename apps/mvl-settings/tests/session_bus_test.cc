@@ -103,9 +103,7 @@ TEST_F(BusEnvironment, WithoutABusNothingConnectsOrAutolaunches) {
   try {
     (void)connect();
     ADD_FAILURE() << "connected without a bus";
-  } catch (const sdbus::Error& error) {
-    EXPECT_EQ(error.getMessage(), NO_BUS_TEXT);
-  }
+  } catch (const sdbus::Error& error) { EXPECT_EQ(error.getMessage(), NO_BUS_TEXT); }
 
   // A bus that is there is left as found.
   set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/somewhere/bus");

@@ -28,7 +28,8 @@ std::string path_text(const std::string& path) { return unicode::sanitize_utf8(p
 // writes to (/dev/stdout, or the file it is redirected to). Opening it again
 // would start at offset 0 and truncate what the shell opened with `>>`.
 bool is_standard_output(const std::string& path) {
-  struct stat out {}, target {};
+  struct stat out {};
+  struct stat target {};
   return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &target) == 0 &&
          out.st_dev == target.st_dev && out.st_ino == target.st_ino;
 }

@@ -13,8 +13,8 @@ namespace {
 std::string escape(std::string_view value) {
   std::string out;
   for (unsigned char c : value) {
-    const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
-                       c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
+    const bool plain = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                       c == '-' || c == '_' || c == '/' || c == '.' || c == '\\' || c == '*';
     if (plain) {
       out += static_cast<char>(c);
     } else {

@@ -393,7 +393,8 @@ TEST_P(TrayStartFailure, ReportsWhyAndKeepsNothing) {
   if (c.watcher_host) watcher.emplace(*c.watcher_host);
   std::string saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::optional<std::string> saved_runtime = runtime ? std::optional<std::string>(runtime) : std::nullopt;
+  const std::optional<std::string> saved_runtime =
+      runtime ? std::optional<std::string>(runtime) : std::nullopt;
   if (c.bus_address && !*c.bus_address) {
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     unsetenv("XDG_RUNTIME_DIR");
