@@ -3,7 +3,7 @@
 #   release  everything: programs, tests, fuzz-seed replays and benchmarks
 #   asan     programs and tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz     clang with libFuzzer; only the fuzz targets, each run over its seeds
-#            and fuzzed for 30 s
+#            and fuzzed for 30 s from a fixed random seed (MVL_FUZZ_SEED)
 # ctest's summary of the release tree is the last thing printed.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,7 +20,7 @@ for preset in release asan fuzz; do
 done
 
 status=0
-step "fuzz runs"
+step "fuzz runs, libFuzzer -seed=$(sed -n 's/^MVL_FUZZ_SEED:STRING=//p' build/fuzz/CMakeCache.txt)"
 ctest --preset fuzz -j "$jobs" || status=1
 for preset in asan release; do
   step "$preset tests"

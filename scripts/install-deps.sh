@@ -12,6 +12,9 @@ PACKAGES=(
   libsdl2-dev libfreetype-dev libpng-dev libgl-dev libgl1-mesa-dri libegl1
   fonts-dejavu-core fonts-noto-color-emoji dpkg-dev
   libsdbus-c++-dev dbus-daemon dbus-bin libglib2.0-bin systemd
+  # dbus-launch, which D-Bus libraries start when there is no session bus: the
+  # window's test without a bus checks that nothing of it is left running.
+  dbus-x11
 )
 # npm fetches the font; a machine may already have it from elsewhere than Debian.
 command -v npm >/dev/null || PACKAGES+=(npm)

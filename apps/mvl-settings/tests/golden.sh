@@ -153,10 +153,33 @@ run --config valid.json --export valid.json
 run --config valid.json --export link.json
 run --config valid.json --export ./.
 printf '{"input_method":"vni","macros":{"ko":"không"}}\n' | cmp -s - valid.json && printf '# valid.json is unchanged\n' >> "$out"
-printf '$ marivelle-settings --config valid.json --export /dev/stdout | sed -n "1p;$p"\n' >> "$out"
-"$bin" --config valid.json --export /dev/stdout | sed -n '1p;$p' >> "$out"
-printf '[exit %d]\n' "${PIPESTATUS[0]}" >> "$out"
 rm -f private.json public.json link.json
+
+# Exported to standard output, through a pipe or redirected, the JSON is alone
+# there: byte for byte the export to a file, with the confirmation on standard
+# error. A file opened for appending keeps what it held.
+run --config valid.json --export file.json
+"$bin" --config valid.json --export /dev/stdout 2> stderr | cat > piped.json
+printf '$ marivelle-settings --config valid.json --export /dev/stdout | cat > piped.json\n[exit %d]\n' \
+  "${PIPESTATUS[0]}" >> "$out"
+show stderr
+"$bin" --config valid.json --export /dev/stdout > redirected.json 2> stderr
+printf '$ marivelle-settings --config valid.json --export /dev/stdout > redirected.json\n[exit %d]\n' $? >> "$out"
+show stderr
+printf 'kept\n' > appended.json
+"$bin" --config valid.json --export /dev/stdout >> appended.json 2> /dev/null
+printf 'kept\n' | cat - file.json | cmp -s - appended.json && printf '# appended.json: kept, then the export\n' >> "$out"
+"$bin" --config valid.json --export same.json > same.json 2> stderr
+printf '$ marivelle-settings --config valid.json --export same.json > same.json\n[exit %d]\n' $? >> "$out"
+show stderr
+for f in piped.json redirected.json same.json; do
+  cmp -s "$f" file.json && printf '# %s equals the export to a file\n' "$f" >> "$out"
+done
+run --config piped.json --check
+"$bin" --config valid.json --export /dev/stdout > /dev/full 2> stderr
+printf '$ marivelle-settings --config valid.json --export /dev/stdout > /dev/full\n[exit %d]\n' $? >> "$out"
+show stderr
+rm -f file.json piped.json redirected.json appended.json same.json stderr
 
 # Output that cannot be written fails the run, after the work is done.
 run_lost --config valid.json --check

@@ -247,6 +247,21 @@ SaveLock::~SaveLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+
+// The opened target is the configuration file under some name.
+bool is_configuration(const std::string& config_path, const struct stat& opened) {
+  struct stat config {};
+  return ::stat(config_path.c_str(), &config) == 0 && config.st_dev == opened.st_dev &&
+         config.st_ino == opened.st_ino;
+}
+
+Error configuration_refused(const std::string& target) {
+  return Error(Error::Write{target, "đây là tệp cấu hình, bản xuất không ghi đè nó", 0});
+}
+
+}  // namespace
+
 Result<std::size_t> write_export(const std::string& config_path, const std::string& target,
                                  std::string_view text, ExportTarget kind) {
   const bool regular_only = kind == ExportTarget::RegularFile;
@@ -289,17 +304,26 @@ Result<std::size_t> write_export(const std::string& config_path, const std::stri
   }
   // Compared after opening, so that no link or second name slips through;
   // nothing has been written yet.
-  if (::stat(config_path.c_str(), &config) == 0 && config.st_dev == st.st_dev && config.st_ino == st.st_ino) {
+  if (is_configuration(config_path, st)) {
     if (created) {
       char real[PATH_MAX];
       if (::realpath(target.c_str(), real)) ::unlink(real);
     }
     ::close(fd);
-    return Error(Error::Write{target, "đây là tệp cấu hình, bản xuất không ghi đè nó", 0});
+    return configuration_refused(target);
   }
   if (S_ISREG(st.st_mode) && !created && ::ftruncate(fd, 0) != 0) return fail(errno);
   if (!mvl_io::write_all(fd, text)) return fail(errno);
   if (::close(fd) != 0) return Error::write(target, errno);
+  return text.size();
+}
+
+Result<std::size_t> write_export_to(const std::string& config_path, const std::string& target, int fd,
+                                    std::string_view text) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return Error::write(target, errno);
+  if (is_configuration(config_path, st)) return configuration_refused(target);
+  if (!mvl_io::write_all(fd, text)) return Error::write(target, errno);
   return text.size();
 }
 

@@ -350,6 +350,28 @@ TEST_F(WriteExport, AnyTargetReportsAFullDevice) {
   EXPECT_EQ(r.error().display(), "Không ghi được /dev/full: No space left on device");
 }
 
+// Standard output redirected by a shell: written at its offset, never
+// truncated, and still never the configuration.
+TEST_F(WriteExport, ThroughAnOpenDescriptor) {
+  const std::string target = dir / "appended.json";
+  write_file(target, "kept\n");
+  int fd = ::open(target.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  auto r = write_export_to(config, "/dev/stdout", fd, "{}");
+  ::close(fd);
+  ASSERT_TRUE(r.ok()) << r.error().display();
+  EXPECT_EQ(read_file(target), "kept\n{}");
+
+  write_file(config, "{\"keep\": true}\n");
+  fd = ::open(config.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  r = write_export_to(config, "/dev/stdout", fd, "{}");
+  ::close(fd);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().display(), "Không ghi được /dev/stdout: đây là tệp cấu hình, bản xuất không ghi đè nó");
+  EXPECT_EQ(read_file(config), "{\"keep\": true}\n");
+}
+
 // A writer killed at any moment leaves the old complete file or the new one.
 TEST(AtomicWriteCrash, KilledWriterLeavesOldOrNewFile) {
   TempDir dir;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "file_dialog/file_dialog.h"
+#include "session_bus/session_bus.h"
 
 namespace marivelle_settings::file_dialog {
 namespace {
@@ -62,7 +63,7 @@ void close_request(sdbus::IConnection& bus, const std::string& path) {
 Answer ask_portal(const Request& request, std::stop_token stop) {
   static std::atomic<unsigned> serial{0};
   try {
-    auto bus = sdbus::createSessionBusConnection();
+    auto bus = session_bus::connect();
     const std::string token = "marivelle_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
 
     std::optional<Response> response;

@@ -10,6 +10,7 @@
 #include "main/args.h"
 #include "main/headless.h"
 #include "main/window.h"
+#include "session_bus/session_bus.h"
 
 namespace marivelle_settings {
 
@@ -30,6 +31,9 @@ RunResult run(const std::vector<std::string>& argv) {
 }
 
 int main(int argc, char** argv) {
+  // Before SDL or any thread: its D-Bus library, and zenity's, would otherwise
+  // start a session bus that outlives this program.
+  session_bus::forbid_autolaunch();
   mvl_io::CheckedStdout out;
   std::vector<std::string> args(argv, argv + argc);
   RunResult result = 1;

@@ -20,6 +20,13 @@ namespace {
 // file of a few hundred bytes can otherwise claim gigabytes of pixels.
 constexpr std::size_t MAX_DECODED_BYTES = std::size_t{64} << 20;
 
+// The largest chunk libpng may allocate for (an ancillary chunk, or the text of
+// a compressed one); an icon needs a few kilobytes. A longer chunk is refused
+// from its header, before a buffer of the claimed size is made.
+constexpr png_alloc_size_t MAX_CHUNK_BYTES = png_alloc_size_t{1} << 20;
+// How many ancillary chunks (text, suggested palettes, unknown ones) are kept.
+constexpr png_uint_32 MAX_CACHED_CHUNKS = 64;
+
 // Everything libpng's callbacks reach. Plain data only: libpng leaves an error
 // with a long jump, which must not skip a C++ destructor.
 struct PngInput {
@@ -71,6 +78,11 @@ Stage decode(PngInput& in, Frame& frame, std::vector<std::uint8_t>& pixels, std:
     return stage;
   }
   png_set_read_fn(png, &in, on_read);
+  png_set_chunk_malloc_max(png, MAX_CHUNK_BYTES);
+  // libpng only warns about a chunk over that limit (a "benign" error) and
+  // then allocates for it all the same; a broken chunk must end the load.
+  png_set_benign_errors(png, 0);
+  png_set_chunk_cache_max(png, MAX_CACHED_CHUNKS);
   png_read_info(png, info);
   // The embedded icons have 8 bits per sample; wider samples are narrowed so
   // that every result has four bytes per pixel.

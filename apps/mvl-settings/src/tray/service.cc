@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "session_bus/session_bus.h"
+
 namespace marivelle_settings::tray::imp {
 namespace {
 
@@ -125,7 +127,7 @@ class DbusService final : public Service {
   void connect() {
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_fd_ < 0) throw sdbus::createError(errno, "Failed to create an event descriptor");
-    connection_ = sdbus::createSessionBusConnection();
+    connection_ = session_bus::connect();
     connection_->setMethodCallTimeout(START_TIMEOUT);
     export_item();
     export_menu();

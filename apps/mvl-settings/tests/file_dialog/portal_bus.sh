@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the file chooser tests in three settings: a private session bus with a
-# fake desktop portal on it, the same bus after the portal was killed, and no
-# session bus at all. The bus and the portal are started and killed here.
+# Runs the file chooser tests in four settings: a private session bus with a
+# fake desktop portal on it, the same bus after the portal was killed, an
+# address where no bus listens, and no session bus at all. The bus and the
+# portal are started and killed here.
 # Usage: portal_bus.sh TEST_BINARY FAKE_PORTAL
 set -euo pipefail
 test_bin=$1
@@ -53,4 +54,6 @@ wait "$portal_pid" 2>/dev/null || true
 portal_pid=
 MVL_DIALOG_SETTING=no-portal "$test_bin" --gtest_filter='Zenity*' || status=1
 MVL_DIALOG_SETTING=no-bus DBUS_SESSION_BUS_ADDRESS="unix:path=$dir/no-bus" "$test_bin" --gtest_filter='Zenity*' || status=1
+MVL_DIALOG_SETTING=no-bus env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR "$test_bin" --gtest_filter='Zenity*' ||
+  status=1
 exit $status

@@ -136,6 +136,10 @@ std::vector<Refusal> refusals() {
       {"ZeroWidth", header_only(0, 4), "không đọc được icon tray: …"},
       // 40 GB of pixels claimed by a file of 57 bytes.
       {"Huge", header_only(100000, 100000) + chunk("IDAT", ""), "không đọc được icon tray: image too large"},
+      // A suggested-palette chunk claiming 2 GB with 60 bytes behind it: refused
+      // from its header, not allocated and then found short.
+      {"ChunkTooLarge", header_only(2, 1) + be32(0x7E000000) + "sPLT" + std::string(60, '\x94'),
+       "không đọc được icon tray: sPLT: chunk data is too large"},
       {"TruncatedPixels", truncated, "không giải mã được icon tray: …"},
       {"CorruptPixels", corrupt, "không giải mã được icon tray: …"},
   };

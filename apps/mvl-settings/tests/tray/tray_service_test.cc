@@ -363,7 +363,7 @@ TEST_F(TrayService, RegistersAgainWithANewWatcher) {
 struct StartFailure {
   const char* name;
   std::optional<bool> watcher_host;  // no watcher when empty
-  const char* bus_address;           // replaces the session bus when set
+  const char* bus_address;           // replaces the session bus when set; "" unsets it
   StartError::Kind kind;
   std::string display;  // the whole text, or its beginning when it ends in "…"
 };
@@ -377,6 +377,10 @@ const StartFailure START_FAILURES[] = {
      "không mở được tray: D-Bus connection error: …"},
     {"MissingBus", std::nullopt, "unix:path=/nonexistent/bus", StartError::Kind::Connection,
      "không mở được tray: D-Bus connection error: …"},
+    // No address and no $XDG_RUNTIME_DIR: refused without starting a bus.
+    {"NoSessionBus", std::nullopt, "", StartError::Kind::Connection,
+     "không mở được tray: D-Bus connection error: no session bus: DBUS_SESSION_BUS_ADDRESS is not set and "
+     "there is no $XDG_RUNTIME_DIR/bus"},
 };
 
 void PrintTo(const StartFailure& c, std::ostream* out) { *out << c.name; }
@@ -388,9 +392,18 @@ TEST_P(TrayStartFailure, ReportsWhyAndKeepsNothing) {
   std::optional<FakeWatcher> watcher;
   if (c.watcher_host) watcher.emplace(*c.watcher_host);
   std::string saved = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (c.bus_address) setenv("DBUS_SESSION_BUS_ADDRESS", c.bus_address, 1);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> saved_runtime =
+      runtime ? std::optional<std::string>(runtime) : std::nullopt;
+  if (c.bus_address && !*c.bus_address) {
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    unsetenv("XDG_RUNTIME_DIR");
+  } else if (c.bus_address) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", c.bus_address, 1);
+  }
   Tray tray = start();
   setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  if (saved_runtime) setenv("XDG_RUNTIME_DIR", saved_runtime->c_str(), 1);
 
   EXPECT_FALSE(tray.running());
   EXPECT_TRUE(tray.bus_name().empty());

@@ -68,6 +68,13 @@ enum class ExportTarget : std::uint8_t {
 Result<std::size_t> write_export(const std::string& config_path, const std::string& target,
                                  std::string_view text, ExportTarget kind = ExportTarget::Any);
 
+// Writes an export into `fd`, a descriptor already open on `target` (standard
+// output, say), at its offset and without truncating or closing it: what a
+// shell opened with `>` or `>>` gets the text where the shell put it. Refused
+// like write_export when `fd` is the configuration file. Errors name `target`.
+Result<std::size_t> write_export_to(const std::string& config_path, const std::string& target, int fd,
+                                    std::string_view text);
+
 // "config.json" → "config.json.bak", "settings" → "settings.json.bak".
 std::string backup_path_for(std::string_view path);
 // ".config.json.tmp.<pid>" in the target's directory.
