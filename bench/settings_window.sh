@@ -10,8 +10,8 @@
 #   outside with xprop, the time from sending the click to the window title's
 #   unsaved mark;
 # - under openbox, with a StatusNotifierWatcher on a private bus, the CPU time
-#   over 10 seconds of an idle window in each state, side by side: visible or
-#   minimised without a tray, visible or minimised or hidden into the tray
+#   over 10 seconds of an idle window in each state, side by side: visible
+#   without a tray; minimised by --hidden, visible, or hidden into the tray
 #   with one (targets: hidden into the tray <= 1%, visible with it <= 2% of
 #   one core).
 #   bench/settings_window.sh [path/to/marivelle-settings] [runs] [path/to/fake_sni_watcher]
@@ -110,14 +110,18 @@ clicks() {
   wait "$wm" 2> /dev/null || true
 }
 
+# Nanoseconds all threads of a process have run, as the scheduler counts
+# them: exact where the clock ticks of /proc/PID/stat charge a whole tick to
+# a window that wakes briefly four times a second.
+ran_ns() { cat "/proc/$1"/task/*/schedstat 2> /dev/null | awk '{ ns += $1 } END { printf "%d", ns }'; }
+
 # CPU time of a process over `seconds`, in percent of one core.
 cpu_percent() {
-  local pid=$1 seconds=$2 tick before after
-  tick=$(getconf CLK_TCK)
-  before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  local pid=$1 seconds=$2 before after
+  before=$(ran_ns "$pid")
   sleep "$seconds"
-  after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  awk -v b="$before" -v a="$after" -v t="$tick" -v s="$seconds" 'BEGIN { printf "%.2f", (a - b) * 100 / t / s }'
+  after=$(ran_ns "$pid")
+  awk -v b="$before" -v a="$after" -v s="$seconds" 'BEGIN { printf "%.2f", (a - b) / 1e7 / s }'
 }
 
 idle_states() {
@@ -143,11 +147,11 @@ idle_states() {
   printf '{}\n' > "$work/idle.json"
   # state name, then the options; "close" hides the window with the window
   # manager's close (Alt+F4), which a running tray takes as hiding into it.
+  # (--hidden turns the tray on.)
   local states=(
     "visible, no tray|--no-tray"
-    "minimised by --hidden, no tray|--no-tray --hidden"
+    "minimised by --hidden|--hidden"
     "visible, tray running|--tray"
-    "minimised by --hidden, tray running|--tray --hidden"
     "hidden into the tray|--tray close"
   )
   local entry name options pid window
@@ -161,15 +165,16 @@ idle_states() {
     pid=$!
     window=
     for _ in $(seq 100); do window=$(xdotool search --class marivelle-settings 2> /dev/null | head -n 1) && [[ -n $window ]] && break; sleep 0.05; done
-    sleep 1
+    # The start's own frames are over after about two seconds.
+    sleep 3
     if ((close)); then
       xdotool windowactivate --sync "$window" 2> /dev/null || true
       xdotool key --window "$window" alt+F4
       sleep 0.5
       xwininfo -id "$window" 2> /dev/null | grep -q IsUnMapped || echo "  (the window did not hide into the tray)"
+      sleep 1
     fi
-    sleep 1
-    printf '%-36s %s%% of one core over 10 s\n' "$name:" "$(cpu_percent "$pid" 10)"
+    printf '%-24s %s%% of one core over 10 s\n' "$name:" "$(cpu_percent "$pid" 10)"
     kill -TERM "$pid"
     wait "$pid" || true
   done

@@ -317,6 +317,81 @@ TEST_F(WindowTest, TrayThatFailsToStartIsShownOff) {
   EXPECT_FALSE(host->app->tray_error);
 }
 
+// A tray host that never answers: the window draws and answers input while
+// the start waits, and the start's timeout ends it as a failed start.
+TEST_F(WindowTest, TrayStartThatDoesNotEndLeavesTheWindowRunning) {
+  FakeTray tray;
+  tray.hold = true;
+  auto host = open(&tray);
+  EXPECT_TRUE(host->app->tray_starting);
+  EXPECT_TRUE(host->app->tray_enabled);
+  ASSERT_TRUE(host->click("🔧  Nâng cao")) << "frames run and take clicks";
+  EXPECT_EQ(host->app->tab, Tab::Advanced);
+  for (int i = 0; i < 5; ++i) host->frame();
+  EXPECT_EQ(tray.starts, 1);
+  EXPECT_FALSE(host->app->tray);
+
+  const std::string timed_out =
+      "không mở được tray: failed to register to the StatusNotifierWatcher: Connection timed out";
+  tray.finish(timed_out);
+  host->frame();
+  EXPECT_FALSE(host->app->tray_starting);
+  EXPECT_FALSE(host->app->tray);
+  EXPECT_EQ(host->app->tray_error, timed_out);
+  EXPECT_FALSE(host->app->tray_enabled) << "unticked, as after any failed start";
+  ASSERT_TRUE(host->click("Giao diện tối")) << "frames go on after the failure";
+  EXPECT_FALSE(host->app->dark);
+
+  tray.hold = false;
+  ASSERT_TRUE(host->click("Hiện biểu tượng Marivelle trong khay hệ thống"));
+  host->frame();
+  EXPECT_EQ(tray.starts, 2) << "one tick retries";
+  EXPECT_TRUE(host->app->tray);
+  EXPECT_FALSE(host->app->tray_error);
+}
+
+// A start under way is given up when the tray is no longer wanted; its
+// outcome, coming late, changes nothing.
+struct GiveUp {
+  const char* name;
+  void (*how)(WindowHost& host);
+  bool closes;
+};
+
+const GiveUp GIVE_UPS[] = {
+    {"unticked",
+     [](WindowHost& host) { ASSERT_TRUE(host.click("Hiện biểu tượng Marivelle trong khay hệ thống")); }, false},
+    {"signal",
+     [](WindowHost& host) {
+       FrameInput input;
+       input.terminate = true;
+       host.frame(input);
+     },
+     true},
+};
+
+class GiveUpTest : public WindowTest, public testing::WithParamInterface<GiveUp> {};
+
+TEST_P(GiveUpTest, StartUnderWayIsGivenUp) {
+  FakeTray tray;
+  tray.hold = true;
+  auto host = open(&tray);
+  host->app->tab = Tab::Advanced;
+  host->frame();
+  GetParam().how(*host);
+  EXPECT_EQ(tray.cancelled, 1);
+  EXPECT_FALSE(host->app->tray_starting);
+  EXPECT_EQ(host->has_command("close"), GetParam().closes);
+  tray.finish();
+  host->frame();
+  EXPECT_FALSE(host->app->tray);
+  EXPECT_EQ(tray.alive, 0);
+  EXPECT_FALSE(host->app->tray_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, GiveUpTest, testing::ValuesIn(GIVE_UPS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WindowTest, TrayThatEndsByItselfIsDroppedLikeAFailedStart) {
   FakeTray tray;
   auto host = open(&tray);
@@ -385,6 +460,39 @@ TEST_F(WindowTest, HookStateSetsTheTrayAndToastsLaterChanges) {
   host->frame();
   EXPECT_FALSE(host->app->hook_seen);
   EXPECT_EQ(host->app->hook_mode->first, HookMode::Vietnamese) << "a missing file keeps the last mode";
+}
+
+// ---- A window beside the tray all day: frames nobody sees draw nothing, and
+// a picture already on screen is not presented again.
+
+bool draws_nothing() { return ImGui::GetDrawData()->TotalVtxCount == 0; }
+
+TEST_F(WindowTest, HiddenWindowRunsTheStepsAtTheTraysCadenceAndDrawsNothing) {
+  FakeTray tray;
+  auto host = open(&tray);
+  host->hidden = true;
+  spit(hook_file(), R"({"pid":1,"mode":"english","input":"en_us","updated_ms":0})");
+  host->app->toast("Đã lưu cấu hình");
+  for (int i = 0; i < 4; ++i) {
+    host->advance(250ms);
+    host->frame();
+    EXPECT_TRUE(draws_nothing());
+    EXPECT_FALSE(host->presented);
+    EXPECT_EQ(*std::min_element(host->repaints.begin(), host->repaints.end()), 250ms)
+        << "the tray's cadence, nothing at once";
+  }
+  EXPECT_EQ(tray.states, std::vector<HookMode>{HookMode::English}) << "the hook is polled";
+  host->advance(4000ms);
+  host->frame();
+  EXPECT_FALSE(host->app->toast_state) << "the toast ends on time";
+
+  tray.queued = {TrayAction::OpenSettings};
+  host->frame();
+  EXPECT_EQ(host->commands, (std::vector<std::string>{"restore", "show", "focus"})) << "tray actions are taken";
+  host->hidden = false;
+  host->frame();
+  EXPECT_FALSE(draws_nothing());
+  EXPECT_TRUE(host->presented) << "shown again, the window is drawn at once";
 }
 
 // A later reading and the toast it shows; the tray is asked for its mode each time.
@@ -623,6 +731,82 @@ TEST_P(SettleTest, ClickShowsItsEffectThenTheWindowIdles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, SettleTest, testing::ValuesIn(SETTLE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The picture on screen changes only with what the user sees change: each of
+// these presents a frame as soon as the window draws the next ones it asks
+// for at once, and the idle frames after it present nothing.
+struct PictureScene {
+  WindowHost& host;
+  FakeTray& tray;
+  fs::path hook_file;
+  ImVec2 at;  // where the pointer goes
+};
+
+struct PictureChange {
+  const char* name;
+  void (*prepare)(PictureScene& scene);  // may draw frames
+  void (*change)(PictureScene& scene);   // draws none
+};
+
+const PictureChange PICTURE_CHANGES[] = {
+    {"toast", [](PictureScene&) {}, [](PictureScene& s) { s.host.app->toast("Đã sao chép JSON"); }},
+    {"toast_ends",
+     [](PictureScene& s) {
+       s.host.app->toast("Đã sao chép JSON");
+       s.host.frame();
+     },
+     [](PictureScene& s) { s.host.advance(4001ms); }},
+    {"banner", [](PictureScene&) {}, [](PictureScene& s) { s.host.app->changed_on_disk = true; }},
+    {"hook_state",
+     [](PictureScene& s) {
+       spit(s.hook_file, R"({"pid":1,"mode":"english","input":"en_us","updated_ms":0})");
+       s.host.advance(250ms);
+       s.host.frame();
+     },
+     [](PictureScene& s) {
+       spit(s.hook_file, R"({"pid":1,"mode":"vietnamese","input":"en_us","updated_ms":0})");
+       s.host.advance(250ms);
+     }},
+    {"tray_action", [](PictureScene&) {}, [](PictureScene& s) { s.tray.queued = {TrayAction::ReloadConfig}; }},
+    {"pointer",
+     [](PictureScene& s) {
+       s.host.frame();
+       const ProbedItem* it = s.host.item("Tải lại");
+       ASSERT_TRUE(it);
+       s.at = ImVec2((it->x0 + it->x1) / 2, (it->y0 + it->y1) / 2);
+     },
+     [](PictureScene& s) { ImGui::GetIO().MousePos = s.at; }},
+    {"screen_lost", [](PictureScene&) {}, [](PictureScene& s) { s.host.presenter.invalidate(); }},
+};
+
+class PictureTest : public WindowTest, public testing::WithParamInterface<PictureChange> {};
+
+TEST_P(PictureTest, IdleWindowWithTheTrayPresentsOnlyAChangedPicture) {
+  FakeTray tray;
+  auto host = open(&tray);
+  PictureScene scene{*host, tray, hook_file(), {}};
+  GetParam().prepare(scene);
+  for (int i = 0; i < 3; ++i) host->frame();  // the panels fit their content
+  for (int i = 0; i < 8; ++i) {
+    host->advance(250ms);
+    host->frame();
+    ASSERT_FALSE(host->presented) << "idle frame " << i << " presented the picture on screen";
+  }
+  const int before = host->presents;
+  GetParam().change(scene);
+  host->frame();
+  for (int i = 0; i < 10 && asks_at_once(*host); ++i) host->frame();
+  EXPECT_GT(host->presents, before) << "the change shows at once";
+  for (int i = 0; i < 4; ++i) {
+    host->advance(250ms);
+    host->frame();
+    EXPECT_FALSE(host->presented) << "then idle again";
+  }
+  ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, PictureTest, testing::ValuesIn(PICTURE_CHANGES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, ReloadWithUnsavedChangesAsksFirst) {
