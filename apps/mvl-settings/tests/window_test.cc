@@ -809,6 +809,104 @@ TEST_P(PictureTest, IdleWindowWithTheTrayPresentsOnlyAChangedPicture) {
 INSTANTIATE_TEST_SUITE_P(Window, PictureTest, testing::ValuesIn(PICTURE_CHANGES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Without a mouse.
+
+ImGuiID nav_id() { return ImGui::GetCurrentContext()->NavId; }
+
+TEST_F(WindowTest, ArrowKeysReachACheckBoxAndSpaceOrEnterToggleIt) {
+  auto host = open();
+  host->app->tab = Tab::Typing;
+  host->frame();
+  const ProbedItem* box = host->item("Viết hoa đầu câu");
+  ASSERT_TRUE(box);
+  const ImGuiID id = box->id;
+  for (int i = 0; i < 40 && nav_id() != id; ++i) host->press(ImGuiKey_DownArrow);
+  ASSERT_EQ(nav_id(), id) << "the arrow keys never reached the check box";
+  const bool before = host->app->doc.draft().config.auto_capitalize;
+  host->press(ImGuiKey_Space);
+  EXPECT_NE(host->app->doc.draft().config.auto_capitalize, before);
+  EXPECT_TRUE(host->app->doc.is_dirty()) << "marked as a click marks it";
+  host->press(ImGuiKey_Enter);
+  EXPECT_EQ(host->app->doc.draft().config.auto_capitalize, before);
+}
+
+TEST_F(WindowTest, EscapeClosesAnOpenComboBox) {
+  auto host = open();
+  host->app->tab = Tab::Typing;
+  host->frame();
+  ASSERT_TRUE(host->click("input-method"));
+  host->frame();
+  ASSERT_TRUE(shown(*host, "VNI"));
+  host->press(ImGuiKey_Escape);
+  host->frame();
+  EXPECT_FALSE(shown(*host, "VNI"));
+  EXPECT_EQ(host->app->doc.draft().config.input_method, "telex");
+  EXPECT_FALSE(host->app->doc.is_dirty());
+}
+
+// Escape in each confirmation does what its "Huỷ" does: the dialog closes and
+// nothing else happens, except that a cancelled import drops its candidate.
+const Confirm CONFIRMS[] = {
+    Confirm::of(Confirm::Kind::Reload),           Confirm::of(Confirm::Kind::ResetAll),
+    Confirm::reset_group(OptionGroup::Macro),     Confirm::of(Confirm::Kind::CloseWithoutSave),
+    Confirm::of(Confirm::Kind::Quit),             Confirm::import("a.json"),
+};
+
+class EscapeTest : public WindowTest, public testing::WithParamInterface<Confirm> {};
+
+TEST_P(EscapeTest, CancelsTheConfirmation) {
+  auto host = open();
+  edit_spell_check(*host->app);
+  host->app->confirm = GetParam();
+  host->app->import_candidate.emplace("a.json", config_document::ImportPreview{});
+  host->frame();
+  host->frame();
+  ASSERT_TRUE(shown(*host, "Huỷ"));
+  const std::uint64_t revision = host->app->doc.revision();
+  host->press(ImGuiKey_Escape);
+  EXPECT_FALSE(host->app->confirm);
+  EXPECT_EQ(host->app->import_candidate.has_value(), GetParam().kind != Confirm::Kind::Import);
+  EXPECT_EQ(host->app->doc.revision(), revision) << "the draft is left as it was";
+  EXPECT_EQ(host->app->pending, PendingAction::None);
+  EXPECT_FALSE(host->app->quitting);
+  EXPECT_FALSE(fs::exists(dir_ / "settings-ui.json"));
+  EXPECT_FALSE(fs::exists(config()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, EscapeTest, testing::ValuesIn(CONFIRMS), [](const auto& info) {
+  return "kind_" + std::to_string(static_cast<int>(info.param.kind));
+});
+
+TEST_F(WindowTest, EscapeThatClosesAComboLeavesTheConfirmationOpen) {
+  auto host = open();
+  host->app->tab = Tab::Typing;
+  host->app->confirm = Confirm::of(Confirm::Kind::ResetAll);
+  host->frame();
+  ASSERT_TRUE(host->click("input-method"));
+  host->frame();
+  ASSERT_TRUE(shown(*host, "VNI"));
+  host->press(ImGuiKey_Escape);
+  EXPECT_TRUE(host->app->confirm) << "the first Escape closes the list only";
+  host->press(ImGuiKey_Escape);
+  EXPECT_FALSE(host->app->confirm);
+}
+
+TEST_F(WindowTest, KeyboardStartsOnHuyAndEnterActivatesTheFocusedButton) {
+  auto host = open();
+  edit_spell_check(*host->app);
+  host->app->confirm = Confirm::of(Confirm::Kind::Reload);
+  host->frame();
+  host->frame();
+  const ProbedItem* cancel = host->item("Huỷ");
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(nav_id(), cancel->id);
+  host->press(ImGuiKey_LeftArrow);
+  ASSERT_EQ(nav_id(), host->item("Tải lại")->id);
+  host->press(ImGuiKey_Enter);
+  EXPECT_FALSE(host->app->confirm);
+  EXPECT_FALSE(host->app->doc.is_dirty()) << "reloaded";
+}
+
 TEST_F(WindowTest, ReloadWithUnsavedChangesAsksFirst) {
   auto host = open();
   edit_spell_check(*host->app);

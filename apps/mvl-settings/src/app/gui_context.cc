@@ -18,6 +18,10 @@ GuiContext::GuiContext(bool dark) : context_(ImGui::CreateContext()) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
+  // Every control can be reached and used without a mouse: the arrow keys
+  // move between controls (Tab only between text fields), Space and Enter
+  // activate, Escape closes a popup.
+  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
   fonts::install();
   theme::apply(dark);
 }
@@ -91,10 +95,21 @@ bool Presenter::take(const ImDrawData& picture, bool hidden) {
   return true;
 }
 
+void enter_activates() {
+  ImGuiIO& io = ImGui::GetIO();
+  for (ImGuiKey key : {ImGuiKey_Enter, ImGuiKey_KeyPadEnter}) {
+    const int index = io.KeyMap[key];
+    if (index >= 0 && index < IM_ARRAYSIZE(io.KeysDown) && io.KeysDown[index]) {
+      io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+    }
+  }
+}
+
 void headless_frame(SettingsApp& app, const FrameInput& input, float width, float height, float seconds) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(width, height);
   io.DeltaTime = seconds > 0 ? seconds : 1.0f / 60.0f;
+  enter_activates();
   ImGui::NewFrame();
   app.render(input);
   ImGui::Render();

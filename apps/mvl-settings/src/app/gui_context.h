@@ -59,6 +59,11 @@ class Presenter {
 // A hash of what the frame draws, in the current theme's background.
 std::uint64_t picture_hash(const ImDrawData& picture);
 
+// Before the toolkit's NewFrame, after the platform's: Enter activates the
+// focused control as Space does (the toolkit takes Enter only to start
+// editing a text field).
+void enter_activates();
+
 // One frame without a window at the given size: the toolkit's frame around
 // `SettingsApp::render`, its draw output thrown away.
 void headless_frame(SettingsApp& app, const FrameInput& input, float width, float height, float seconds);

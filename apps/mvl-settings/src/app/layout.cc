@@ -208,7 +208,8 @@ void SettingsApp::central() {
   if (begin_panel("##central", ImVec2(SIDE_WIDTH, top_height_), size)) {
     // Each tab keeps its own scroll offset.
     const std::string id = "scroll-" + std::string(canonical_name(tab));
-    ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false);
+    // Flattened: the arrow keys move from the panel into the tab's controls.
+    ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_NavFlattened);
     switch (tab) {
       case Tab::Overview: overview_tab(); break;
       case Tab::Typing: typing_tab(); break;

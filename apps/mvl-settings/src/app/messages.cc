@@ -146,9 +146,17 @@ void SettingsApp::draw_confirm() {
       what.kind != Kind::Import || (import_candidate && !has_error(import_candidate->second.issues));
   const bool yes = ui::button(t.button, can_confirm);
   ImGui::SameLine();
-  const bool no = ui::button("Huỷ");
+  bool no = ui::button("Huỷ");
+  // The keyboard starts on the harmless choice.
+  ImGui::SetItemDefaultFocus();
   ImGui::End();
   ImGui::PopStyleColor();
+  // Escape answers as "Huỷ" does, unless it closed a popup or ended the
+  // editing of a text field (the toolkit's state as the last frame left it).
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && settle_marks_.open_popups == 0 &&
+      settle_marks_.active_item == 0) {
+    no = true;
+  }
 
   if (yes) {
     confirm.reset();

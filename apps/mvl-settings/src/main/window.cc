@@ -308,6 +308,7 @@ RunResult open_window(const Args& args, const std::string& config_path) {
           ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
         }
       }
+      app::enter_activates();
       ImGui::NewFrame();
       settings->render(input);
       // A text field being edited keeps its caret blinking.
