@@ -98,7 +98,7 @@ void SettingsApp::top_panel() {
     if (ui::filled_button("Lưu", theme::ACCENT, theme::WHITE, save_enabled())) pending = PendingAction::Save;
     ui::space(4 - ImGui::GetStyle().ItemSpacing.y);
     banners();
-    if (info) ui::small(*info);
+    if (info) ui::small_wrapped(*info);
     top_height_ = ImGui::GetWindowHeight();
     separator_line(ImVec2(0, top_height_ - 0.5f), ImVec2(display.x, top_height_ - 0.5f));
   }
