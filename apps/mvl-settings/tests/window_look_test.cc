@@ -240,6 +240,40 @@ TEST_P(BannerTest, WrapsAndKeepsItsButtonsInTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Look, BannerTest, testing::ValuesIn(BANNER_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LookTest, ToastLeavesTheStatusBarsCountsInSight) {
+  spit(config(), ERRORS_AND_WARNINGS);
+  auto host = open_at(config());
+  host->app->toast("Đã nạp /tmp/a.json — bấm Lưu để ghi");
+  for (int i = 0; i < 3; ++i) host->frame();
+  const ImGuiWindow* bar = window_named("##bottom");
+  const ImGuiWindow* toast = window_named("toast");
+  ASSERT_TRUE(bar && toast);
+  EXPECT_LE(toast->Pos.y + toast->Size.y, bar->Pos.y);
+}
+
+// ui::space changes the gap between two rows by its amount beyond one item
+// spacing, a negative amount making it smaller.
+TEST_F(LookTest, SpaceChangesTheGapByItsAmount) {
+  auto host = open_at(config());
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  auto gap = [&](float pixels) {
+    float above = 0, below = 0;
+    host->panel = [&](SettingsApp&) {
+      ui::button("A");
+      above = ImGui::GetItemRectMax().y;
+      ui::space(pixels);
+      ui::button("B");
+      below = ImGui::GetItemRectMin().y;
+    };
+    host->frame();
+    return below - above;
+  };
+  for (float pixels : {-6.0f, -4.0f, 0.0f, 2.0f, 10.0f}) {
+    SCOPED_TRACE(pixels);
+    EXPECT_EQ(gap(pixels), 2 * spacing + pixels);
+  }
+}
+
 TEST(ShortenMiddle, KeepsBothEndsAndWholeLetters) {
   GuiContext gui(true);
   ImGui::GetIO().DisplaySize = ImVec2(800, 600);

@@ -907,6 +907,51 @@ TEST_F(WindowTest, KeyboardStartsOnHuyAndEnterActivatesTheFocusedButton) {
   EXPECT_FALSE(host->app->doc.is_dirty()) << "reloaded";
 }
 
+// "Đã có file" or "Chưa có file": whether something is at the path, also
+// when the window could not read it and shows the defaults.
+struct OnDisk {
+  const char* name;
+  void (*make)(const fs::path& path);
+  bool exists;
+};
+
+const OnDisk ON_DISK[] = {
+    {"missing", [](const fs::path&) {}, false},
+    {"valid", [](const fs::path& path) { spit(path, "{}"); }, true},
+    {"fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, true},
+    {"random_bytes",
+     [](const fs::path& path) {
+       std::string bytes(3 << 20, '\0');
+       std::uint32_t x = 2463534242u;
+       for (char& c : bytes) {
+         x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+         c = static_cast<char>(x);
+       }
+       spit(path, bytes);
+     },
+     true},
+};
+
+class OnDiskTest : public WindowTest, public testing::WithParamInterface<OnDisk> {};
+
+TEST_P(OnDiskTest, OverviewSaysWhetherTheFileExists) {
+  GetParam().make(config());
+  auto host = open();
+  EXPECT_EQ(host->app->file_on_disk, GetParam().exists);
+  // Created or removed from outside: seen with the next outside-change poll.
+  if (GetParam().exists) {
+    fs::remove(config());
+  } else {
+    spit(config(), "{}");
+  }
+  host->advance(1000ms);
+  host->frame();
+  EXPECT_EQ(host->app->file_on_disk, !GetParam().exists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, OnDiskTest, testing::ValuesIn(ON_DISK),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WindowTest, ReloadWithUnsavedChangesAsksFirst) {
   auto host = open();
   edit_spell_check(*host->app);

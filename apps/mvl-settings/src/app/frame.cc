@@ -217,6 +217,8 @@ void SettingsApp::poll_outside_change() {
     return;
   }
   change_polled_at = t;
+  std::error_code error;
+  file_on_disk = std::filesystem::exists(doc.path(), error);
   auto raw = config_document::read_raw(doc.path());
   if (!raw || raw->fingerprint != doc.raw().fingerprint) changed_on_disk = true;
 }

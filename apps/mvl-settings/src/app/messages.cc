@@ -268,9 +268,11 @@ void SettingsApp::import_preview(const Confirm& what) {
 }
 
 void SettingsApp::draw_toast_window() {
+  // Above the status bar, whose counts say whether the draft can be saved.
   const ImGuiViewport* view = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x - 16, view->Pos.y + view->Size.y - 16),
-                          ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+  ImGui::SetNextWindowPos(
+      ImVec2(view->Pos.x + view->Size.x - 16, view->Pos.y + view->Size.y - bottom_height_ - 16),
+      ImGuiCond_Always, ImVec2(1.0f, 1.0f));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::current().window_fill.vec());
   ImGui::Begin("toast", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |

@@ -108,6 +108,9 @@ class SettingsApp {
 
   // Document and edit state.
   ConfigDocument doc;
+  // Something is at the configuration path, whatever the document could
+  // make of it; looked at with each load and each outside-change poll.
+  bool file_on_disk = false;
   bool read_only = false;
   bool changed_on_disk = false;
   std::vector<Issue> issues;
