@@ -283,7 +283,10 @@ RunResult open_window(const Args& args, const std::string& config_path) {
         ImGui_ImplSDL2_ProcessEvent(&e);
       };
       if (have_event) handle(event);
-      while (SDL_PollEvent(&event)) handle(event);
+      // The first frame lays the window out and takes no input: a click made
+      // before it, on a window that shows nothing yet, waits for the second
+      // instead of landing where nothing is.
+      while (!first_frame && SDL_PollEvent(&event)) handle(event);
       frame.settle_visibility();
       input.hidden = (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
       input.terminate = signals.raised();
