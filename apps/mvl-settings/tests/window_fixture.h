@@ -84,7 +84,7 @@ class FakeTray final : public TrayService {
   bool fail = false;
   bool hold = false;  // a start waits for finish()
   bool under_way = false;
-  std::optional<Started> outcome;     // ready, not yet taken
+  std::optional<Started> outcome;    // ready, not yet taken
   std::optional<std::string> ended;  // what a running handle reports
 };
 

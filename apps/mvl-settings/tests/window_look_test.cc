@@ -183,8 +183,14 @@ struct BannerCase {
 
 const BannerCase BANNER_CASES[] = {
     {"load_notice_and_read_only", R"({"a":)", [](SettingsApp&) {}, {"Dùng mặc định và cho phép lưu", "Đóng"}},
-    {"not_utf8", "{\"input_method\":\"\xff\xfe\"}", [](SettingsApp&) {}, {"Dùng mặc định và cho phép lưu", "Đóng"}},
-    {"nested_200_deep", std::string(200, '['), [](SettingsApp&) {}, {"Dùng mặc định và cho phép lưu", "Đóng"}},
+    {"not_utf8",
+     "{\"input_method\":\"\xff\xfe\"}",
+     [](SettingsApp&) {},
+     {"Dùng mặc định và cho phép lưu", "Đóng"}},
+    {"nested_200_deep",
+     std::string(200, '['),
+     [](SettingsApp&) {},
+     {"Dùng mặc định và cho phép lưu", "Đóng"}},
     {"notice",
      "{}",
      [](SettingsApp& app) {

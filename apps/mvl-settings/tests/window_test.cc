@@ -360,7 +360,8 @@ struct GiveUp {
 
 const GiveUp GIVE_UPS[] = {
     {"unticked",
-     [](WindowHost& host) { ASSERT_TRUE(host.click("Hiện biểu tượng Marivelle trong khay hệ thống")); }, false},
+     [](WindowHost& host) { ASSERT_TRUE(host.click("Hiện biểu tượng Marivelle trong khay hệ thống")); },
+     false},
     {"signal",
      [](WindowHost& host) {
        FrameInput input;
@@ -488,7 +489,8 @@ TEST_F(WindowTest, HiddenWindowRunsTheStepsAtTheTraysCadenceAndDrawsNothing) {
 
   tray.queued = {TrayAction::OpenSettings};
   host->frame();
-  EXPECT_EQ(host->commands, (std::vector<std::string>{"restore", "show", "focus"})) << "tray actions are taken";
+  EXPECT_EQ(host->commands, (std::vector<std::string>{"restore", "show", "focus"}))
+      << "tray actions are taken";
   host->hidden = false;
   host->frame();
   EXPECT_FALSE(draws_nothing());
@@ -768,7 +770,8 @@ const PictureChange PICTURE_CHANGES[] = {
        spit(s.hook_file, R"({"pid":1,"mode":"vietnamese","input":"en_us","updated_ms":0})");
        s.host.advance(250ms);
      }},
-    {"tray_action", [](PictureScene&) {}, [](PictureScene& s) { s.tray.queued = {TrayAction::ReloadConfig}; }},
+    {"tray_action", [](PictureScene&) {},
+     [](PictureScene& s) { s.tray.queued = {TrayAction::ReloadConfig}; }},
     {"pointer",
      [](PictureScene& s) {
        s.host.frame();
@@ -847,9 +850,9 @@ TEST_F(WindowTest, EscapeClosesAnOpenComboBox) {
 // Escape in each confirmation does what its "Huỷ" does: the dialog closes and
 // nothing else happens, except that a cancelled import drops its candidate.
 const Confirm CONFIRMS[] = {
-    Confirm::of(Confirm::Kind::Reload),           Confirm::of(Confirm::Kind::ResetAll),
-    Confirm::reset_group(OptionGroup::Macro),     Confirm::of(Confirm::Kind::CloseWithoutSave),
-    Confirm::of(Confirm::Kind::Quit),             Confirm::import("a.json"),
+    Confirm::of(Confirm::Kind::Reload),       Confirm::of(Confirm::Kind::ResetAll),
+    Confirm::reset_group(OptionGroup::Macro), Confirm::of(Confirm::Kind::CloseWithoutSave),
+    Confirm::of(Confirm::Kind::Quit),         Confirm::import("a.json"),
 };
 
 class EscapeTest : public WindowTest, public testing::WithParamInterface<Confirm> {};

@@ -156,8 +156,9 @@ void SettingsApp::side_panel() {
 void SettingsApp::bottom_panel() {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const float width = std::max(0.0f, display.x - SIDE_WIDTH);
+  // Nothing in the status bar takes the keyboard: Ctrl+Tab passes it by.
   if (begin_panel("##bottom", ImVec2(SIDE_WIDTH, display.y - bottom_height_), ImVec2(width, 0),
-                  ImGuiWindowFlags_AlwaysAutoResize)) {
+                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoNavFocus)) {
     ui::space(2 - ImGui::GetStyle().ItemSpacing.y);
     const float row_y = ImGui::GetCursorPosY();
     // Right to left: errors at the edge, then warnings, then the schema.

@@ -313,8 +313,8 @@ void SettingsApp::banners() {
     ImGui::PopID();
     return clicked;
   };
-  if (read_only && banner("read-only", "File config hiện tại không đọc được. Đang ở chế độ chỉ đọc.", theme::RED,
-                          {"Dùng mặc định và cho phép lưu"}) == 0) {
+  if (read_only && banner("read-only", "File config hiện tại không đọc được. Đang ở chế độ chỉ đọc.",
+                          theme::RED, {"Dùng mặc định và cho phép lưu"}) == 0) {
     read_only = false;
     load_notice.reset();
     // The reset also lets the save write over the unreadable file.

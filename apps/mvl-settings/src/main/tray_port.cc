@@ -42,8 +42,8 @@ struct StatusNotifierTray::Start {
   std::stop_source stop;
   std::mutex mutex;
   std::condition_variable finished;
-  bool done = false;                // guarded by mutex
-  std::optional<tray::Tray> tray;   // guarded by mutex; the outcome, unless given up
+  bool done = false;               // guarded by mutex
+  std::optional<tray::Tray> tray;  // guarded by mutex; the outcome, unless given up
 };
 
 StatusNotifierTray::~StatusNotifierTray() {

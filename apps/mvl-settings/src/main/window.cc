@@ -194,10 +194,15 @@ RunResult open_window(const Args& args, const std::string& config_path) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   const auto [width, height] = args.window_size.value_or(std::pair{app::DEFAULT_WIDTH, app::DEFAULT_HEIGHT});
-  SDL_Window* window =
-      SDL_CreateWindow(std::string(app::TITLE).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       static_cast<int>(width), static_cast<int>(height),
-                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // The window comes on screen with its first picture, not as an empty frame
+  // that takes clicks before anything is drawn in it; a hidden start is on
+  // screen at once, to be minimised by its first frame.
+  const bool shown_after_first_frame = !args.hidden;
+  SDL_Window* window = SDL_CreateWindow(
+      std::string(app::TITLE).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width),
+      static_cast<int>(height),
+      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+          (shown_after_first_frame ? SDL_WINDOW_HIDDEN : 0));
   if (!window) {
     std::string error = SDL_GetError();
     SDL_Quit();
@@ -284,11 +289,11 @@ RunResult open_window(const Args& args, const std::string& config_path) {
       };
       if (have_event) handle(event);
       // The first frame lays the window out and takes no input: a click made
-      // before it, on a window that shows nothing yet, waits for the second
-      // instead of landing where nothing is.
+      // before it waits for the second instead of landing where nothing is.
       while (!first_frame && SDL_PollEvent(&event)) handle(event);
       frame.settle_visibility();
-      input.hidden = (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+      input.hidden =
+          !first_frame && (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
       input.terminate = signals.raised();
       input.screenshot = std::move(shot);
       shot.reset();
@@ -329,6 +334,7 @@ RunResult open_window(const Args& args, const std::string& config_path) {
         glClear(GL_COLOR_BUFFER_BIT);
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (screenshot) shot = read_back(window);
+        if (first_frame && shown_after_first_frame) SDL_ShowWindow(window);
         SDL_GL_SwapWindow(window);
       }
       if (first_frame && timing) {
