@@ -198,11 +198,11 @@ RunResult open_window(const Args& args, const std::string& config_path) {
   // that takes clicks before anything is drawn in it; a hidden start is on
   // screen at once, to be minimised by its first frame.
   const bool shown_after_first_frame = !args.hidden;
-  SDL_Window* window = SDL_CreateWindow(
-      std::string(app::TITLE).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(width),
-      static_cast<int>(height),
-      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-          (shown_after_first_frame ? SDL_WINDOW_HIDDEN : 0));
+  SDL_Window* window =
+      SDL_CreateWindow(std::string(app::TITLE).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       static_cast<int>(width), static_cast<int>(height),
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                           (shown_after_first_frame ? SDL_WINDOW_HIDDEN : 0));
   if (!window) {
     std::string error = SDL_GetError();
     SDL_Quit();
