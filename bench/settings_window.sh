@@ -67,7 +67,7 @@ clicks() {
   }
   openbox --sm-disable > /dev/null 2>&1 &
   local wm=$!
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q window && break; sleep 0.05; done
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break; sleep 0.05; done
   export APPDATA=$work MVL_SETTINGS_TIMING=1
   printf '{}\n' > "$work/clicks.json"
   "$bin" --config "$work/clicks.json" --no-tray --tab typing 2> "$work/clicks.err" &
@@ -135,7 +135,7 @@ idle_states() {
   }
   openbox --sm-disable > /dev/null 2>&1 &
   local wm=$!
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q window && break; sleep 0.05; done
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q "window id" && break; sleep 0.05; done
   mkfifo "$work/watcher.in"
   "$watcher" < "$work/watcher.in" > "$work/watcher.out" 2>&1 &
   local watcher_pid=$!

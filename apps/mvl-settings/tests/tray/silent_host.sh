@@ -72,9 +72,18 @@ picture() {
   tail -c +$((first + 1)) "$fb" | head -c $((height * $(word 48))) | md5sum | cut -d' ' -f1
 }
 
-openbox --sm-disable > wm.log 2>&1 &
-wm_pid=$!
-await bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
+# The window manager is up once the root names its check window (without it,
+# xprop says "no such atom on any window"). One that could not open the
+# display is started again.
+wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+for _ in 1 2 3; do
+  openbox --sm-disable > wm.log 2>&1 &
+  wm_pid=$!
+  await --within 5 wm_up && break
+  kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  wm_pid=
+done
+[[ -n $wm_pid ]] || fail "openbox did not start"
 
 # The watcher owns its name and never answers; it lives until its input closes.
 mkfifo watcher.in
