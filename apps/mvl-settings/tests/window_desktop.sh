@@ -7,6 +7,7 @@ set -u
 # Job control: the window started in the background takes SIGINT as a
 # terminal's foreground program does, instead of ignoring it.
 set -m
+here=$(cd "$(dirname "$0")" && pwd)
 bin=$(realpath "$1")
 work=$(mktemp -d)
 app_pid=
@@ -25,32 +26,10 @@ fail() {
   exit 1
 }
 
-# Waits up to `seconds` (10 by default) for a command to succeed.
-await() {
-  local seconds=10
-  if [[ $1 == --within ]]; then seconds=$2; shift 2; fi
-  local deadline=$(($(date +%s%N) + seconds * 1000000000))
-  while (($(date +%s%N) < deadline)); do
-    "$@" 2>/dev/null && return 0
-    sleep 0.02
-  done
-  return 1
-}
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
-gone() { ! kill -0 "$1" 2>/dev/null; }
+# shellcheck source=desktop_lib.sh
+. "$here/desktop_lib.sh"
 
-# The window manager is up once the root names its check window (without it,
-# xprop says "no such atom on any window"). One that could not open the
-# display is started again.
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-for _ in 1 2 3; do
-  openbox --sm-disable > wm.log 2>&1 &
-  wm_pid=$!
-  await --within 5 wm_up && break
-  kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  wm_pid=
-done
-[[ -n $wm_pid ]] || fail "openbox did not start"
+start_openbox
 
 export APPDATA=$work/appdata HOME=$work
 # Under the sanitizers, leaks are not judged in the window process: the OpenGL

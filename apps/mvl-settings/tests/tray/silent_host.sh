@@ -18,6 +18,7 @@ fi
 # Job control: the window started in the background takes SIGINT and SIGTERM
 # as a terminal's foreground program does.
 set -m
+here=$(cd "$(dirname "$0")" && pwd)
 bin=$(realpath "$1")
 watcher=$(realpath "$2")
 work=$(mktemp -d)
@@ -34,7 +35,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cd "$work"
+cd "$work" || exit 1
 
 fail() {
   echo "silent_host.sh: $*" >&2
@@ -42,19 +43,8 @@ fail() {
   exit 1
 }
 
-# Waits up to `seconds` (10 by default) for a command to succeed.
-await() {
-  local seconds=10
-  if [[ $1 == --within ]]; then seconds=$2; shift 2; fi
-  local deadline=$(($(date +%s%N) + seconds * 1000000000))
-  while (($(date +%s%N) < deadline)); do
-    "$@" 2>/dev/null && return 0
-    sleep 0.01
-  done
-  return 1
-}
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
-gone() { ! kill -0 "$1" 2>/dev/null; }
+# shellcheck source=apps/mvl-settings/tests/desktop_lib.sh
+. "$here/../desktop_lib.sh"
 viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
 title() { xprop -id "$window" _NET_WM_NAME; }
 item_name() { busctl --user list --no-legend 2>/dev/null | awk '$1 ~ /^org\.kde\.StatusNotifierItem-/ {print $1}'; }
@@ -72,18 +62,7 @@ picture() {
   tail -c +$((first + 1)) "$fb" | head -c $((height * $(word 48))) | md5sum | cut -d' ' -f1
 }
 
-# The window manager is up once the root names its check window (without it,
-# xprop says "no such atom on any window"). One that could not open the
-# display is started again.
-wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
-for _ in 1 2 3; do
-  openbox --sm-disable > wm.log 2>&1 &
-  wm_pid=$!
-  await --within 5 wm_up && break
-  kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  wm_pid=
-done
-[[ -n $wm_pid ]] || fail "openbox did not start"
+start_openbox
 
 # The watcher owns its name and never answers; it lives until its input closes.
 mkfifo watcher.in
