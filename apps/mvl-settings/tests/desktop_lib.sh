@@ -32,3 +32,23 @@ start_openbox() {
   done
   fail "openbox did not start"
 }
+
+# Sends SIG`1` to the window (`app_pid`, the script's) and waits, `2` seconds at most (2 by
+# default), for it to end with status 0; `3` says when, in the messages.
+end_with() {
+  local signal=$1 within=${2:-2} when=${3:+ ($3)} sent status
+  sent=$(date +%s%N)
+  kill "-$signal" "$app_pid"
+  await --within "$within" gone "$app_pid" || fail "the window kept running ${within} s after SIG$signal$when"
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  ((status == 0)) || fail "SIG$signal$when: exit status $status"
+  echo "SIG$signal ended the window in $(ms_since "$sent") ms$when"
+}
+
+# The window's title and whether it shows, for the window the script set in
+# `window`.
+# shellcheck disable=SC2154
+title() { xprop -id "$window" _NET_WM_NAME; }
+viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }

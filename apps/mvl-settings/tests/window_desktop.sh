@@ -26,7 +26,7 @@ fail() {
   exit 1
 }
 
-# shellcheck source=desktop_lib.sh
+# shellcheck source=apps/mvl-settings/tests/desktop_lib.sh
 . "$here/desktop_lib.sh"
 
 start_openbox
@@ -48,23 +48,8 @@ start() {
   await --within 20 bash -c "xdotool search --class marivelle-settings > window.id" || fail "no window"
   window=$(head -n 1 window.id)
 }
-# Sends the signal to the window and waits, two seconds at most, for it to end
-# with status 0.
-end_with() {
-  local signal=$1 sent status
-  sent=$(date +%s%N)
-  kill "-$signal" "$app_pid"
-  await --within 2 gone "$app_pid" || fail "the window kept running after SIG$signal"
-  wait "$app_pid"
-  status=$?
-  app_pid=
-  ((status == 0)) || fail "SIG$signal: exit status $status"
-  echo "SIG$signal ended the window in $(ms_since "$sent") ms"
-}
-title() { xprop -id "$window" _NET_WM_NAME; }
 window_state() { xprop -id "$window" WM_STATE | sed -n 's/.*window state: //p'; }
 normal() { [[ $(window_state) == Normal ]]; }
-viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
 
 # A check box ticked: the title carries the unsaved mark at once, without
 # another input and without waiting for a poll.

@@ -45,8 +45,6 @@ fail() {
 
 # shellcheck source=apps/mvl-settings/tests/desktop_lib.sh
 . "$here/../desktop_lib.sh"
-viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
-title() { xprop -id "$window" _NET_WM_NAME; }
 item_name() { busctl --user list --no-legend 2>/dev/null | awk '$1 ~ /^org\.kde\.StatusNotifierItem-/ {print $1}'; }
 
 # The screen as the X server holds it: an XWD image whose header, in big-endian
@@ -88,18 +86,6 @@ start() {
   await --within 20 bash -c "xdotool search --class marivelle-settings > window.id" || fail "no window"
   window=$(head -n 1 window.id)
 }
-# Sends SIGTERM and waits, one second at most, for the window to end with status 0.
-end_within_a_second() {
-  local sent status
-  sent=$(date +%s%N)
-  kill -TERM "$app_pid"
-  await --within 1 gone "$app_pid" || fail "the window kept running 1 s after SIGTERM ($1)"
-  wait "$app_pid"
-  status=$?
-  app_pid=
-  ((status == 0)) || fail "SIGTERM ($1): exit status $status"
-  echo "SIGTERM ended the window in $(ms_since "$sent") ms ($1)"
-}
 
 # A click right after the window is mapped: "Kiểm tra chính tả", the first
 # check box of the Typing tab, marks the title at once although the tray
@@ -138,12 +124,12 @@ gone "$app_pid" && fail "Escape closed the window"
 echo "Escape answered Đóng mà không lưu? as Huỷ"
 
 # Still waiting for the silent host, the window ends on SIGTERM at once.
-end_within_a_second "after the edit"
+end_with TERM 1 "after the edit"
 cmp -s config.json <(printf '{"spell_check": true}\n') || fail "SIGTERM wrote the configuration"
 start
 await viewable || fail "the second window was not mapped"
 sleep 0.5
-end_within_a_second "0.5 s after the mapping, the tray start waiting"
+end_with TERM 1 "0.5 s after the mapping, the tray start waiting"
 await --within 2 test -z "$(item_name)" || fail "the item stayed on the bus: $(item_name)"
 
 exec {watcher_in}>&-
