@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -58,7 +59,7 @@ void StatusNotifierTray::start() {
   cancel_start();
   auto start = std::make_shared<Start>();
   start_ = start;
-  std::thread([start, repaint = repaint_] {
+  auto run = [start, repaint = repaint_] {
     tray::Tray tray = tray::Tray::start(repaint, start->stop.get_token());
     std::optional<tray::Tray> given_up;
     {
@@ -75,7 +76,14 @@ void StatusNotifierTray::start() {
     }
     start->finished.notify_all();
     // A tray that came up for nobody leaves the bus here, off the window's thread.
-  }).detach();
+  };
+  try {
+    std::thread(std::move(run)).detach();
+  } catch (const std::system_error&) {
+    // No thread to start it on: a start that failed, with the general text.
+    std::lock_guard lock(start->mutex);
+    start->done = true;
+  }
 }
 
 std::optional<app::TrayService::Started> StatusNotifierTray::take_started() {
