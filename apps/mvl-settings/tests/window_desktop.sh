@@ -7,6 +7,7 @@ set -u
 # Job control: the window started in the background takes SIGINT as a
 # terminal's foreground program does, instead of ignoring it.
 set -m
+here=$(cd "$(dirname "$0")" && pwd)
 bin=$(realpath "$1")
 work=$(mktemp -d)
 app_pid=
@@ -25,23 +26,10 @@ fail() {
   exit 1
 }
 
-# Waits up to `seconds` (10 by default) for a command to succeed.
-await() {
-  local seconds=10
-  if [[ $1 == --within ]]; then seconds=$2; shift 2; fi
-  local deadline=$(($(date +%s%N) + seconds * 1000000000))
-  while (($(date +%s%N) < deadline)); do
-    "$@" 2>/dev/null && return 0
-    sleep 0.02
-  done
-  return 1
-}
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
-gone() { ! kill -0 "$1" 2>/dev/null; }
+# shellcheck source=apps/mvl-settings/tests/desktop_lib.sh
+. "$here/desktop_lib.sh"
 
-openbox --sm-disable > wm.log 2>&1 &
-wm_pid=$!
-await bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
+start_openbox
 
 export APPDATA=$work/appdata HOME=$work
 # Under the sanitizers, leaks are not judged in the window process: the OpenGL
@@ -60,23 +48,8 @@ start() {
   await --within 20 bash -c "xdotool search --class marivelle-settings > window.id" || fail "no window"
   window=$(head -n 1 window.id)
 }
-# Sends the signal to the window and waits, two seconds at most, for it to end
-# with status 0.
-end_with() {
-  local signal=$1 sent status
-  sent=$(date +%s%N)
-  kill "-$signal" "$app_pid"
-  await --within 2 gone "$app_pid" || fail "the window kept running after SIG$signal"
-  wait "$app_pid"
-  status=$?
-  app_pid=
-  ((status == 0)) || fail "SIG$signal: exit status $status"
-  echo "SIG$signal ended the window in $(ms_since "$sent") ms"
-}
-title() { xprop -id "$window" _NET_WM_NAME; }
 window_state() { xprop -id "$window" WM_STATE | sed -n 's/.*window state: //p'; }
 normal() { [[ $(window_state) == Normal ]]; }
-viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
 
 # A check box ticked: the title carries the unsaved mark at once, without
 # another input and without waiting for a poll.

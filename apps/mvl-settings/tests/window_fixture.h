@@ -36,7 +36,8 @@ inline void spit(const fs::path& path, std::string_view text) {
 }
 
 // The tray as the window sees it: clicks the test queues, a record of the
-// icons the window asks for, and a start that can be made to fail.
+// icons the window asks for, and a start that can be made to fail or to wait
+// until the test ends it.
 class FakeTray final : public TrayService {
  public:
   class Handle final : public TrayHandle {
@@ -50,19 +51,40 @@ class FakeTray final : public TrayService {
     FakeTray& tray_;
   };
 
-  std::variant<std::unique_ptr<TrayHandle>, std::string> start() override {
+  void start() override {
     ++starts;
-    if (fail) return std::string(START_ERROR);
-    return std::make_unique<Handle>(*this);
+    under_way = true;
+    if (!hold) finish(fail ? std::optional<std::string>(START_ERROR) : std::nullopt);
+  }
+  std::optional<Started> take_started() override { return std::exchange(outcome, std::nullopt); }
+  void cancel_start() override {
+    ++cancelled;
+    under_way = false;
+    outcome.reset();
   }
   std::vector<TrayAction> take_actions() override { return std::exchange(queued, {}); }
+
+  // Ends the start under way: running, or failed with `error`.
+  void finish(std::optional<std::string> error = std::nullopt) {
+    if (!under_way) return;
+    under_way = false;
+    if (error) {
+      outcome.emplace(std::move(*error));
+    } else {
+      outcome.emplace(std::make_unique<Handle>(*this));
+    }
+  }
 
   static constexpr std::string_view START_ERROR = "không mở được tray: no StatusNotifierHost exists";
   std::vector<TrayAction> queued;
   std::vector<HookMode> states;
   int starts = 0;
+  int cancelled = 0;
   int alive = 0;  // handles not yet dropped
   bool fail = false;
+  bool hold = false;  // a start waits for finish()
+  bool under_way = false;
+  std::optional<Started> outcome;    // ready, not yet taken
   std::optional<std::string> ended;  // what a running handle reports
 };
 

@@ -1,7 +1,7 @@
 // A headless host for the settings window: the toolkit without a window at
 // 1040×720, a clock the test moves, and a record of every frame command,
-// title, repaint request and clipboard text. Widgets are clicked by label
-// through the toolkit's own mouse input.
+// title, repaint request, presented frame and clipboard text. Widgets are
+// clicked by label through the toolkit's own mouse input.
 #pragma once
 
 #include <imgui.h>
@@ -97,13 +97,17 @@ class WindowHost final : public Frame, public Clock {
     commands.clear();
     repaints.clear();
     clear_probed_items();
+    input.hidden = input.hidden || hidden;
     if (!panel) {
-      headless_frame(*app, input, DEFAULT_WIDTH, height, 1.0f / 60);
+      headless_frame(*app, input, width, height, 1.0f / 60);
+      presented = presenter.take(*ImGui::GetDrawData(), input.hidden);
+      presents += presented;
       return;
     }
     ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(DEFAULT_WIDTH, height);
+    io.DisplaySize = ImVec2(width, height);
     io.DeltaTime = 1.0f / 60;
+    enter_activates();
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(io.DisplaySize);
@@ -200,8 +204,15 @@ class WindowHost final : public Frame, public Clock {
   // When set, a frame draws only this part of the window, alone in a plain
   // toolkit window, instead of the whole window.
   std::function<void(SettingsApp&)> panel;
-  // The window's height; a taller window shows a long tab without scrolling.
+  // The window's size; a taller window shows a long tab without scrolling.
+  float width = DEFAULT_WIDTH;
   float height = DEFAULT_HEIGHT;
+  // The window is hidden or minimised in every frame while set.
+  bool hidden = false;
+  // What the native frame would present: the last frame or not, and how many.
+  Presenter presenter;
+  bool presented = false;
+  int presents = 0;
   std::vector<std::string> commands;
   std::vector<milliseconds> repaints;
   std::string clipboard;

@@ -172,6 +172,114 @@ const PathCase PATH_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Look, PathTabTest, testing::ValuesIn(PATH_CASES),
                          [](const auto& info) { return std::string(canonical_name(info.param.tab)); });
 
+// ---- The banners under the header, at the smallest window.
+
+struct BannerCase {
+  const char* name;
+  std::string file;  // the configuration at a 300-character path
+  void (*raise)(SettingsApp& app);
+  std::vector<const char*> buttons;
+};
+
+const BannerCase BANNER_CASES[] = {
+    {"load_notice_and_read_only", R"({"a":)", [](SettingsApp&) {}, {"Dùng mặc định và cho phép lưu", "Đóng"}},
+    {"not_utf8",
+     "{\"input_method\":\"\xff\xfe\"}",
+     [](SettingsApp&) {},
+     {"Dùng mặc định và cho phép lưu", "Đóng"}},
+    {"nested_200_deep",
+     std::string(200, '['),
+     [](SettingsApp&) {},
+     {"Dùng mặc định và cho phép lưu", "Đóng"}},
+    {"notice",
+     "{}",
+     [](SettingsApp& app) {
+       app.notice = "Không mở được thư mục: " + app.doc.path() + ": No such file or directory";
+     },
+     {"Đóng"}},
+    {"changed_on_disk", "{}", [](SettingsApp& app) { app.changed_on_disk = true; }, {"Tải lại", "Bỏ qua"}},
+    {"conflict",
+     "{}",
+     [](SettingsApp& app) {
+       std::vector<std::string> keys;
+       for (const char* key : {"input_method", "tone_style", "spell_check", "w_as_u", "bracket_keys",
+                               "quick_telex", "allow_coda_k", "macro_enabled", "macro_digits", "macro_undo",
+                               "auto_capitalize", "default_vietnamese", "edit_previous_word", "smart_caps"}) {
+         keys.push_back(key);
+       }
+       const config_document::Error conflict(config_document::Error::Conflict{keys});
+       app.notice = "Không lưu được: " + conflict.display() + " (" + app.doc.path() + ")";
+       app.changed_on_disk = true;
+     },
+     {"Tải lại", "Bỏ qua", "Đóng"}},
+};
+
+class BannerTest : public LookTest, public testing::WithParamInterface<BannerCase> {};
+
+// At 900 × 600 every banner's text wraps inside the window, and its buttons
+// show whole inside it, below nothing but the header.
+TEST_P(BannerTest, WrapsAndKeepsItsButtonsInTheWindow) {
+  const fs::path path = long_config_path(dir_, 300);
+  spit(path, GetParam().file);
+  WindowHost host(path.string());
+  host.width = MIN_WIDTH;
+  host.height = MIN_HEIGHT;
+  host.app->tray_enabled = false;
+  GetParam().raise(*host.app);
+  for (int i = 0; i < 3; ++i) host.frame();
+  const ImGuiWindow* top = window_named("##top");
+  ASSERT_TRUE(top);
+  EXPECT_LE(content_right(*top), MIN_WIDTH - ImGui::GetStyle().WindowPadding.x + 1)
+      << "text runs past the window's edge";
+  EXPECT_LE(top->Size.y, MIN_HEIGHT);
+  for (const char* label : GetParam().buttons) {
+    const ProbedItem* button = host.item(label);
+    ASSERT_TRUE(button) << label;
+    EXPECT_GE(button->x0, 0) << label;
+    EXPECT_LE(button->x1, MIN_WIDTH) << label;
+    EXPECT_LE(button->y1, top->Pos.y + top->Size.y) << label << " is cut off below";
+    EXPECT_EQ(button->window, top->ID) << label;
+  }
+  ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+}
+
+INSTANTIATE_TEST_SUITE_P(Look, BannerTest, testing::ValuesIn(BANNER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LookTest, ToastLeavesTheStatusBarsCountsInSight) {
+  spit(config(), ERRORS_AND_WARNINGS);
+  auto host = open_at(config());
+  host->app->toast("Đã nạp /tmp/a.json — bấm Lưu để ghi");
+  for (int i = 0; i < 3; ++i) host->frame();
+  const ImGuiWindow* bar = window_named("##bottom");
+  const ImGuiWindow* toast = window_named("toast");
+  ASSERT_TRUE(bar && toast);
+  EXPECT_LE(toast->Pos.y + toast->Size.y, bar->Pos.y);
+}
+
+// ui::space changes the gap between two rows by its amount beyond one item
+// spacing, a negative amount making it smaller.
+TEST_F(LookTest, SpaceChangesTheGapByItsAmount) {
+  auto host = open_at(config());
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  auto gap = [&](float pixels) {
+    float above = 0, below = 0;
+    host->panel = [&](SettingsApp&) {
+      ui::button("A");
+      above = ImGui::GetItemRectMax().y;
+      ui::space(pixels);
+      ui::button("B");
+      below = ImGui::GetItemRectMin().y;
+    };
+    host->frame();
+    return below - above;
+  };
+  for (float pixels : {-6.0f, -4.0f, 0.0f, 2.0f, 10.0f}) {
+    SCOPED_TRACE(pixels);
+    EXPECT_EQ(gap(pixels), 2 * spacing + pixels);
+  }
+}
+
 TEST(ShortenMiddle, KeepsBothEndsAndWholeLetters) {
   GuiContext gui(true);
   ImGui::GetIO().DisplaySize = ImVec2(800, 600);

@@ -317,6 +317,82 @@ TEST_F(WindowTest, TrayThatFailsToStartIsShownOff) {
   EXPECT_FALSE(host->app->tray_error);
 }
 
+// A tray host that never answers: the window draws and answers input while
+// the start waits, and the start's timeout ends it as a failed start.
+TEST_F(WindowTest, TrayStartThatDoesNotEndLeavesTheWindowRunning) {
+  FakeTray tray;
+  tray.hold = true;
+  auto host = open(&tray);
+  EXPECT_TRUE(host->app->tray_starting);
+  EXPECT_TRUE(host->app->tray_enabled);
+  ASSERT_TRUE(host->click("🔧  Nâng cao")) << "frames run and take clicks";
+  EXPECT_EQ(host->app->tab, Tab::Advanced);
+  for (int i = 0; i < 5; ++i) host->frame();
+  EXPECT_EQ(tray.starts, 1);
+  EXPECT_FALSE(host->app->tray);
+
+  const std::string timed_out =
+      "không mở được tray: failed to register to the StatusNotifierWatcher: Connection timed out";
+  tray.finish(timed_out);
+  host->frame();
+  EXPECT_FALSE(host->app->tray_starting);
+  EXPECT_FALSE(host->app->tray);
+  EXPECT_EQ(host->app->tray_error, timed_out);
+  EXPECT_FALSE(host->app->tray_enabled) << "unticked, as after any failed start";
+  ASSERT_TRUE(host->click("Giao diện tối")) << "frames go on after the failure";
+  EXPECT_FALSE(host->app->dark);
+
+  tray.hold = false;
+  ASSERT_TRUE(host->click("Hiện biểu tượng Marivelle trong khay hệ thống"));
+  host->frame();
+  EXPECT_EQ(tray.starts, 2) << "one tick retries";
+  EXPECT_TRUE(host->app->tray);
+  EXPECT_FALSE(host->app->tray_error);
+}
+
+// A start under way is given up when the tray is no longer wanted; its
+// outcome, coming late, changes nothing.
+struct GiveUp {
+  const char* name;
+  void (*how)(WindowHost& host);
+  bool closes;
+};
+
+const GiveUp GIVE_UPS[] = {
+    {"unticked",
+     [](WindowHost& host) { ASSERT_TRUE(host.click("Hiện biểu tượng Marivelle trong khay hệ thống")); },
+     false},
+    {"signal",
+     [](WindowHost& host) {
+       FrameInput input;
+       input.terminate = true;
+       host.frame(input);
+     },
+     true},
+};
+
+class GiveUpTest : public WindowTest, public testing::WithParamInterface<GiveUp> {};
+
+TEST_P(GiveUpTest, StartUnderWayIsGivenUp) {
+  FakeTray tray;
+  tray.hold = true;
+  auto host = open(&tray);
+  host->app->tab = Tab::Advanced;
+  host->frame();
+  GetParam().how(*host);
+  EXPECT_EQ(tray.cancelled, 1);
+  EXPECT_FALSE(host->app->tray_starting);
+  EXPECT_EQ(host->has_command("close"), GetParam().closes);
+  tray.finish();
+  host->frame();
+  EXPECT_FALSE(host->app->tray);
+  EXPECT_EQ(tray.alive, 0);
+  EXPECT_FALSE(host->app->tray_error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, GiveUpTest, testing::ValuesIn(GIVE_UPS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WindowTest, TrayThatEndsByItselfIsDroppedLikeAFailedStart) {
   FakeTray tray;
   auto host = open(&tray);
@@ -385,6 +461,40 @@ TEST_F(WindowTest, HookStateSetsTheTrayAndToastsLaterChanges) {
   host->frame();
   EXPECT_FALSE(host->app->hook_seen);
   EXPECT_EQ(host->app->hook_mode->first, HookMode::Vietnamese) << "a missing file keeps the last mode";
+}
+
+// ---- A window beside the tray all day: frames nobody sees draw nothing, and
+// a picture already on screen is not presented again.
+
+bool draws_nothing() { return ImGui::GetDrawData()->TotalVtxCount == 0; }
+
+TEST_F(WindowTest, HiddenWindowRunsTheStepsAtTheTraysCadenceAndDrawsNothing) {
+  FakeTray tray;
+  auto host = open(&tray);
+  host->hidden = true;
+  spit(hook_file(), R"({"pid":1,"mode":"english","input":"en_us","updated_ms":0})");
+  host->app->toast("Đã lưu cấu hình");
+  for (int i = 0; i < 4; ++i) {
+    host->advance(250ms);
+    host->frame();
+    EXPECT_TRUE(draws_nothing());
+    EXPECT_FALSE(host->presented);
+    EXPECT_EQ(*std::min_element(host->repaints.begin(), host->repaints.end()), 250ms)
+        << "the tray's cadence, nothing at once";
+  }
+  EXPECT_EQ(tray.states, std::vector<HookMode>{HookMode::English}) << "the hook is polled";
+  host->advance(4000ms);
+  host->frame();
+  EXPECT_FALSE(host->app->toast_state) << "the toast ends on time";
+
+  tray.queued = {TrayAction::OpenSettings};
+  host->frame();
+  EXPECT_EQ(host->commands, (std::vector<std::string>{"restore", "show", "focus"}))
+      << "tray actions are taken";
+  host->hidden = false;
+  host->frame();
+  EXPECT_FALSE(draws_nothing());
+  EXPECT_TRUE(host->presented) << "shown again, the window is drawn at once";
 }
 
 // A later reading and the toast it shows; the tray is asked for its mode each time.
@@ -623,6 +733,226 @@ TEST_P(SettleTest, ClickShowsItsEffectThenTheWindowIdles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, SettleTest, testing::ValuesIn(SETTLE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The picture on screen changes only with what the user sees change: each of
+// these presents a frame as soon as the window draws the next ones it asks
+// for at once, and the idle frames after it present nothing.
+struct PictureScene {
+  WindowHost& host;
+  FakeTray& tray;
+  fs::path hook_file;
+  ImVec2 at;  // where the pointer goes
+};
+
+struct PictureChange {
+  const char* name;
+  void (*prepare)(PictureScene& scene);  // may draw frames
+  void (*change)(PictureScene& scene);   // draws none
+};
+
+const PictureChange PICTURE_CHANGES[] = {
+    {"toast", [](PictureScene&) {}, [](PictureScene& s) { s.host.app->toast("Đã sao chép JSON"); }},
+    {"toast_ends",
+     [](PictureScene& s) {
+       s.host.app->toast("Đã sao chép JSON");
+       s.host.frame();
+     },
+     [](PictureScene& s) { s.host.advance(4001ms); }},
+    {"banner", [](PictureScene&) {}, [](PictureScene& s) { s.host.app->changed_on_disk = true; }},
+    {"hook_state",
+     [](PictureScene& s) {
+       spit(s.hook_file, R"({"pid":1,"mode":"english","input":"en_us","updated_ms":0})");
+       s.host.advance(250ms);
+       s.host.frame();
+     },
+     [](PictureScene& s) {
+       spit(s.hook_file, R"({"pid":1,"mode":"vietnamese","input":"en_us","updated_ms":0})");
+       s.host.advance(250ms);
+     }},
+    {"tray_action", [](PictureScene&) {},
+     [](PictureScene& s) { s.tray.queued = {TrayAction::ReloadConfig}; }},
+    {"pointer",
+     [](PictureScene& s) {
+       s.host.frame();
+       const ProbedItem* it = s.host.item("Tải lại");
+       ASSERT_TRUE(it);
+       s.at = ImVec2((it->x0 + it->x1) / 2, (it->y0 + it->y1) / 2);
+     },
+     [](PictureScene& s) { ImGui::GetIO().MousePos = s.at; }},
+    {"screen_lost", [](PictureScene&) {}, [](PictureScene& s) { s.host.presenter.invalidate(); }},
+};
+
+class PictureTest : public WindowTest, public testing::WithParamInterface<PictureChange> {};
+
+TEST_P(PictureTest, IdleWindowWithTheTrayPresentsOnlyAChangedPicture) {
+  FakeTray tray;
+  auto host = open(&tray);
+  PictureScene scene{*host, tray, hook_file(), {}};
+  GetParam().prepare(scene);
+  for (int i = 0; i < 3; ++i) host->frame();  // the panels fit their content
+  for (int i = 0; i < 8; ++i) {
+    host->advance(250ms);
+    host->frame();
+    ASSERT_FALSE(host->presented) << "idle frame " << i << " presented the picture on screen";
+  }
+  const int before = host->presents;
+  GetParam().change(scene);
+  host->frame();
+  for (int i = 0; i < 10 && asks_at_once(*host); ++i) host->frame();
+  EXPECT_GT(host->presents, before) << "the change shows at once";
+  for (int i = 0; i < 4; ++i) {
+    host->advance(250ms);
+    host->frame();
+    EXPECT_FALSE(host->presented) << "then idle again";
+  }
+  ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, PictureTest, testing::ValuesIn(PICTURE_CHANGES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Without a mouse.
+
+ImGuiID nav_id() { return ImGui::GetCurrentContext()->NavId; }
+
+TEST_F(WindowTest, ArrowKeysReachACheckBoxAndSpaceOrEnterToggleIt) {
+  auto host = open();
+  host->app->tab = Tab::Typing;
+  host->frame();
+  const ProbedItem* box = host->item("Viết hoa đầu câu");
+  ASSERT_TRUE(box);
+  const ImGuiID id = box->id;
+  for (int i = 0; i < 40 && nav_id() != id; ++i) host->press(ImGuiKey_DownArrow);
+  ASSERT_EQ(nav_id(), id) << "the arrow keys never reached the check box";
+  const bool before = host->app->doc.draft().config.auto_capitalize;
+  host->press(ImGuiKey_Space);
+  EXPECT_NE(host->app->doc.draft().config.auto_capitalize, before);
+  EXPECT_TRUE(host->app->doc.is_dirty()) << "marked as a click marks it";
+  host->press(ImGuiKey_Enter);
+  EXPECT_EQ(host->app->doc.draft().config.auto_capitalize, before);
+}
+
+TEST_F(WindowTest, EscapeClosesAnOpenComboBox) {
+  auto host = open();
+  host->app->tab = Tab::Typing;
+  host->frame();
+  ASSERT_TRUE(host->click("input-method"));
+  host->frame();
+  ASSERT_TRUE(shown(*host, "VNI"));
+  host->press(ImGuiKey_Escape);
+  host->frame();
+  EXPECT_FALSE(shown(*host, "VNI"));
+  EXPECT_EQ(host->app->doc.draft().config.input_method, "telex");
+  EXPECT_FALSE(host->app->doc.is_dirty());
+}
+
+// Escape in each confirmation does what its "Huỷ" does: the dialog closes and
+// nothing else happens, except that a cancelled import drops its candidate.
+const Confirm CONFIRMS[] = {
+    Confirm::of(Confirm::Kind::Reload),       Confirm::of(Confirm::Kind::ResetAll),
+    Confirm::reset_group(OptionGroup::Macro), Confirm::of(Confirm::Kind::CloseWithoutSave),
+    Confirm::of(Confirm::Kind::Quit),         Confirm::import("a.json"),
+};
+
+class EscapeTest : public WindowTest, public testing::WithParamInterface<Confirm> {};
+
+TEST_P(EscapeTest, CancelsTheConfirmation) {
+  auto host = open();
+  edit_spell_check(*host->app);
+  host->app->confirm = GetParam();
+  host->app->import_candidate.emplace("a.json", config_document::ImportPreview{});
+  host->frame();
+  host->frame();
+  ASSERT_TRUE(shown(*host, "Huỷ"));
+  const std::uint64_t revision = host->app->doc.revision();
+  host->press(ImGuiKey_Escape);
+  EXPECT_FALSE(host->app->confirm);
+  EXPECT_EQ(host->app->import_candidate.has_value(), GetParam().kind != Confirm::Kind::Import);
+  EXPECT_EQ(host->app->doc.revision(), revision) << "the draft is left as it was";
+  EXPECT_EQ(host->app->pending, PendingAction::None);
+  EXPECT_FALSE(host->app->quitting);
+  EXPECT_FALSE(fs::exists(dir_ / "settings-ui.json"));
+  EXPECT_FALSE(fs::exists(config()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, EscapeTest, testing::ValuesIn(CONFIRMS), [](const auto& info) {
+  return "kind_" + std::to_string(static_cast<int>(info.param.kind));
+});
+
+TEST_F(WindowTest, EscapeThatClosesAComboLeavesTheConfirmationOpen) {
+  auto host = open();
+  host->app->tab = Tab::Typing;
+  host->app->confirm = Confirm::of(Confirm::Kind::ResetAll);
+  host->frame();
+  ASSERT_TRUE(host->click("input-method"));
+  host->frame();
+  ASSERT_TRUE(shown(*host, "VNI"));
+  host->press(ImGuiKey_Escape);
+  EXPECT_TRUE(host->app->confirm) << "the first Escape closes the list only";
+  host->press(ImGuiKey_Escape);
+  EXPECT_FALSE(host->app->confirm);
+}
+
+TEST_F(WindowTest, KeyboardStartsOnHuyAndEnterActivatesTheFocusedButton) {
+  auto host = open();
+  edit_spell_check(*host->app);
+  host->app->confirm = Confirm::of(Confirm::Kind::Reload);
+  host->frame();
+  host->frame();
+  const ProbedItem* cancel = host->item("Huỷ");
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(nav_id(), cancel->id);
+  host->press(ImGuiKey_LeftArrow);
+  ASSERT_EQ(nav_id(), host->item("Tải lại")->id);
+  host->press(ImGuiKey_Enter);
+  EXPECT_FALSE(host->app->confirm);
+  EXPECT_FALSE(host->app->doc.is_dirty()) << "reloaded";
+}
+
+// "Đã có file" or "Chưa có file": whether something is at the path, also
+// when the window could not read it and shows the defaults.
+struct OnDisk {
+  const char* name;
+  void (*make)(const fs::path& path);
+  bool exists;
+};
+
+const OnDisk ON_DISK[] = {
+    {"missing", [](const fs::path&) {}, false},
+    {"valid", [](const fs::path& path) { spit(path, "{}"); }, true},
+    {"fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, true},
+    {"random_bytes",
+     [](const fs::path& path) {
+       std::string bytes(3 << 20, '\0');
+       std::uint32_t x = 2463534242u;
+       for (char& c : bytes) {
+         x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+         c = static_cast<char>(x);
+       }
+       spit(path, bytes);
+     },
+     true},
+};
+
+class OnDiskTest : public WindowTest, public testing::WithParamInterface<OnDisk> {};
+
+TEST_P(OnDiskTest, OverviewSaysWhetherTheFileExists) {
+  GetParam().make(config());
+  auto host = open();
+  EXPECT_EQ(host->app->file_on_disk, GetParam().exists);
+  // Created or removed from outside: seen with the next outside-change poll.
+  if (GetParam().exists) {
+    fs::remove(config());
+  } else {
+    spit(config(), "{}");
+  }
+  host->advance(1000ms);
+  host->frame();
+  EXPECT_EQ(host->app->file_on_disk, !GetParam().exists);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, OnDiskTest, testing::ValuesIn(ON_DISK),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, ReloadWithUnsavedChangesAsksFirst) {

@@ -79,7 +79,7 @@ void SettingsApp::advanced_tab() {
     if (tray_enabled) {
       tray_tried = false;  // the frame driver starts it on the next frame
     } else {
-      tray.reset();
+      end_tray();
     }
     persist_prefs();
   }
@@ -87,6 +87,8 @@ void SettingsApp::advanced_tab() {
     persist_prefs();
   if (tray) {
     ui::colored("Tray đang chạy.", theme::GREEN);
+  } else if (tray_starting) {
+    ui::colored("Đang bật tray…", theme::MUTED);
   } else if (tray_error) {
     ui::colored_wrapped("Tray chưa bật được: " + *tray_error, theme::AMBER);
   }

@@ -61,6 +61,9 @@ struct RgbaImage {
 
 // What the native frame reports for one frame besides the toolkit's own input.
 struct FrameInput {
+  // Nobody sees the window: it is hidden (into the tray) or minimised. The
+  // frame's steps run, but nothing is drawn.
+  bool hidden = false;
   bool close_requested = false;
   // The program was asked to end from outside (SIGTERM, SIGINT, SIGHUP): it
   // ends now, without a question and without writing anything.
@@ -106,9 +109,18 @@ class TrayHandle {
 class TrayService {
  public:
   virtual ~TrayService() = default;
-  // Starts the tray, showing the Vietnamese icon; blocks until it is in the
-  // tray or has failed. The handle, or the error text to show.
-  virtual std::variant<std::unique_ptr<TrayHandle>, std::string> start() = 0;
+  // What a start gives: the running tray's handle, or the error text to show.
+  using Started = std::variant<std::unique_ptr<TrayHandle>, std::string>;
+  // Begins to start the tray, showing the Vietnamese icon, and returns at
+  // once: a tray host may take seconds to answer, or never answer, and the
+  // window goes on meanwhile. The outcome comes once through take_started,
+  // and Desktop::wake is called when it is there.
+  virtual void start() = 0;
+  // The outcome of the start begun last, once it is known; none before.
+  virtual std::optional<Started> take_started() = 0;
+  // Gives up the start under way: its outcome never comes, and a tray that
+  // came up all the same is ended.
+  virtual void cancel_start() = 0;
   // Every action waiting on the channel, in arrival order, without blocking.
   virtual std::vector<TrayAction> take_actions() = 0;
 };

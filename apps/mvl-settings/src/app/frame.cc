@@ -59,12 +59,16 @@ void SettingsApp::render(const FrameInput& input) {
   if (input.save_shortcuts > 0) pending = PendingAction::Save;
   handle_close(input);
   update_title();
-  draw_panels();
-  draw_confirm();
-  draw_toast();
+  // A screenshot is taken of the window hidden or not.
+  const bool drawn = !input.hidden || screenshots;
+  if (drawn) {
+    draw_panels();
+    draw_confirm();
+  }
+  draw_toast(drawn);
   run_pending();
   advance_screenshots();
-  schedule_repaint(revision);
+  schedule_repaint(revision, drawn);
 }
 
 // A logout, kill or Ctrl+C: the window closes at once, with nothing asked and
@@ -72,7 +76,7 @@ void SettingsApp::render(const FrameInput& input) {
 // and the tray leaves the bus now rather than with the process.
 void SettingsApp::end_on_signal() {
   confirm.reset();
-  tray.reset();
+  end_tray();
   quitting = true;
   frame().close();
 }
@@ -92,18 +96,31 @@ void SettingsApp::start_tray() {
     }
     return;
   }
-  if (!tray_enabled || tray_tried) return;
-  tray_tried = true;
-  if (!desktop.tray) return;  // no tray service in this build
-  auto started = desktop.tray->start();
-  if (auto* handle = std::get_if<std::unique_ptr<TrayHandle>>(&started)) {
+  if (tray_enabled && !tray_tried) {
+    tray_tried = true;
+    if (!desktop.tray) return;  // no tray service in this build
+    desktop.tray->start();
+    tray_starting = true;
+  }
+  // The start goes on off this thread; its outcome wakes the window.
+  if (!tray_starting) return;
+  auto started = desktop.tray->take_started();
+  if (!started) return;
+  tray_starting = false;
+  if (auto* handle = std::get_if<std::unique_ptr<TrayHandle>>(&*started)) {
     tray_error.reset();
     // The hook may have reported another mode before the tray came up.
     if (hook_mode) (*handle)->set_state(hook_mode->first);
     tray = std::move(*handle);
   } else {
-    tray_failed(std::get<std::string>(std::move(started)));
+    tray_failed(std::get<std::string>(std::move(*started)));
   }
+}
+
+void SettingsApp::end_tray() {
+  if (tray_starting && desktop.tray) desktop.tray->cancel_start();
+  tray_starting = false;
+  tray.reset();
 }
 
 // A tray that did not start, or that ended by itself: the option shows off and
@@ -200,6 +217,8 @@ void SettingsApp::poll_outside_change() {
     return;
   }
   change_polled_at = t;
+  std::error_code error;
+  file_on_disk = std::filesystem::exists(doc.path(), error);
   auto raw = config_document::read_raw(doc.path());
   if (!raw || raw->fingerprint != doc.raw().fingerprint) changed_on_disk = true;
 }
@@ -268,9 +287,14 @@ void SettingsApp::advance_screenshots() {
   }
 }
 
-void SettingsApp::schedule_repaint(std::uint64_t revision_at_start) {
+void SettingsApp::schedule_repaint(std::uint64_t revision_at_start, bool drawn) {
   if (changed_on_disk || toast_state || tray || hook_seen) frame().request_repaint(LIVE_REPAINT);
   if (screenshots) frame().request_repaint(milliseconds(0));
+  // Nothing drawn, nothing to settle; the next frame drawn compares anew.
+  if (!drawn) {
+    settle_frames_ = 0;
+    return;
+  }
   // What input did can show only in the next frame: a popup or dialog is
   // measured in the frame that opens it, and an edit made by a control comes
   // after the title, the header and the issue lines above it were drawn.
@@ -283,13 +307,13 @@ void SettingsApp::schedule_repaint(std::uint64_t revision_at_start) {
   if (!settled && settle_frames_ <= MAX_SETTLE_FRAMES) frame().request_repaint(milliseconds(0));
 }
 
-void SettingsApp::draw_toast() {
+void SettingsApp::draw_toast(bool drawn) {
   if (!toast_state) return;
   if (elapsed(now(), toast_state->second) > std::chrono::seconds(4)) {
     toast_state.reset();
     return;
   }
-  draw_toast_window();
+  if (drawn) draw_toast_window();
 }
 
 }  // namespace marivelle_settings::app

@@ -98,7 +98,7 @@ void SettingsApp::top_panel() {
     if (ui::filled_button("Lưu", theme::ACCENT, theme::WHITE, save_enabled())) pending = PendingAction::Save;
     ui::space(4 - ImGui::GetStyle().ItemSpacing.y);
     banners();
-    if (info) ui::small(*info);
+    if (info) ui::small_wrapped(*info);
     top_height_ = ImGui::GetWindowHeight();
     separator_line(ImVec2(0, top_height_ - 0.5f), ImVec2(display.x, top_height_ - 0.5f));
   }
@@ -156,8 +156,9 @@ void SettingsApp::side_panel() {
 void SettingsApp::bottom_panel() {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const float width = std::max(0.0f, display.x - SIDE_WIDTH);
+  // Nothing in the status bar takes the keyboard: Ctrl+Tab passes it by.
   if (begin_panel("##bottom", ImVec2(SIDE_WIDTH, display.y - bottom_height_), ImVec2(width, 0),
-                  ImGuiWindowFlags_AlwaysAutoResize)) {
+                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoNavFocus)) {
     ui::space(2 - ImGui::GetStyle().ItemSpacing.y);
     const float row_y = ImGui::GetCursorPosY();
     // Right to left: errors at the edge, then warnings, then the schema.
@@ -208,7 +209,8 @@ void SettingsApp::central() {
   if (begin_panel("##central", ImVec2(SIDE_WIDTH, top_height_), size)) {
     // Each tab keeps its own scroll offset.
     const std::string id = "scroll-" + std::string(canonical_name(tab));
-    ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false);
+    // Flattened: the arrow keys move from the panel into the tab's controls.
+    ImGui::BeginChild(id.c_str(), ImVec2(0, 0), false, ImGuiWindowFlags_NavFlattened);
     switch (tab) {
       case Tab::Overview: overview_tab(); break;
       case Tab::Typing: typing_tab(); break;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <initializer_list>
 
 #include "app/settings_app.h"
 #include "app/widgets.h"
@@ -146,9 +147,17 @@ void SettingsApp::draw_confirm() {
       what.kind != Kind::Import || (import_candidate && !has_error(import_candidate->second.issues));
   const bool yes = ui::button(t.button, can_confirm);
   ImGui::SameLine();
-  const bool no = ui::button("Huỷ");
+  bool no = ui::button("Huỷ");
+  // The keyboard starts on the harmless choice.
+  ImGui::SetItemDefaultFocus();
   ImGui::End();
   ImGui::PopStyleColor();
+  // Escape answers as "Huỷ" does, unless it closed a popup or ended the
+  // editing of a text field (the toolkit's state as the last frame left it).
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && settle_marks_.open_popups == 0 &&
+      settle_marks_.active_item == 0) {
+    no = true;
+  }
 
   if (yes) {
     confirm.reset();
@@ -259,9 +268,11 @@ void SettingsApp::import_preview(const Confirm& what) {
 }
 
 void SettingsApp::draw_toast_window() {
+  // Above the status bar, whose counts say whether the draft can be saved.
   const ImGuiViewport* view = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x - 16, view->Pos.y + view->Size.y - 16),
-                          ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+  ImGui::SetNextWindowPos(
+      ImVec2(view->Pos.x + view->Size.x - 16, view->Pos.y + view->Size.y - bottom_height_ - 16),
+      ImGuiCond_Always, ImVec2(1.0f, 1.0f));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::current().window_fill.vec());
   ImGui::Begin("toast", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
@@ -273,41 +284,54 @@ void SettingsApp::draw_toast_window() {
 }
 
 void SettingsApp::banners() {
-  auto row = [](const char* id, std::string_view text, theme::Rgba color) {
+  // A banner: its text in what its buttons leave of the row, wrapped there,
+  // and the buttons at the row's right end beside the text's first line, so
+  // that a long path or message never pushes them out of the window. The
+  // index of the button clicked, or -1.
+  auto banner = [](const char* id, std::string_view text, theme::Rgba color,
+                   std::initializer_list<std::string_view> buttons) {
     ImGui::PushID(id);
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    float buttons_width = -spacing;
+    for (std::string_view label : buttons) buttons_width += ui::button_width(label) + spacing;
+    const ImVec2 start = ImGui::GetCursorPos();
+    const float right = ImGui::GetWindowContentRegionMax().x;
+    const float buttons_x = std::max(start.x, right - buttons_width);
     ImGui::AlignTextToFramePadding();
+    ImGui::PushTextWrapPos(std::max(start.x + 1, buttons_x - spacing));
     ui::colored(text, color);
-    ImGui::SameLine();
-  };
-  if (read_only) {
-    row("read-only", "File config hiện tại không đọc được. Đang ở chế độ chỉ đọc.", theme::RED);
-    if (ui::button("Dùng mặc định và cho phép lưu")) {
-      read_only = false;
-      load_notice.reset();
-      // The reset also lets the save write over the unreadable file.
-      doc = ConfigDocument::defaults(doc.path());
-      doc.reset();
-      sync_from_doc();
+    ImGui::PopTextWrapPos();
+    const float below_text = ImGui::GetCursorPosY();
+    ImGui::SetCursorPos(ImVec2(buttons_x, start.y));
+    int clicked = -1, index = 0;
+    for (std::string_view label : buttons) {
+      if (index > 0) ImGui::SameLine();
+      if (ui::button(label)) clicked = index;
+      ++index;
     }
+    ImGui::SetCursorPosY(std::max(below_text, ImGui::GetCursorPosY()));
     ImGui::PopID();
+    return clicked;
+  };
+  if (read_only && banner("read-only", "File config hiện tại không đọc được. Đang ở chế độ chỉ đọc.",
+                          theme::RED, {"Dùng mặc định và cho phép lưu"}) == 0) {
+    read_only = false;
+    load_notice.reset();
+    // The reset also lets the save write over the unreadable file.
+    doc = ConfigDocument::defaults(doc.path());
+    doc.reset();
+    sync_from_doc();
   }
   if (changed_on_disk) {
-    row("changed", "File config đã thay đổi trên đĩa. Bản nháp của bạn có thể bị ghi đè.", theme::AMBER);
-    if (ui::button("Tải lại")) request_reload();
-    ImGui::SameLine();
-    if (ui::button("Bỏ qua")) changed_on_disk = false;
-    ImGui::PopID();
+    switch (banner("changed", "File config đã thay đổi trên đĩa. Bản nháp của bạn có thể bị ghi đè.",
+                   theme::AMBER, {"Tải lại", "Bỏ qua"})) {
+      case 0: request_reload(); break;
+      case 1: changed_on_disk = false; break;
+      default: break;
+    }
   }
-  if (notice) {
-    row("notice", *notice, theme::RED);
-    if (ui::button("Đóng")) notice.reset();
-    ImGui::PopID();
-  }
-  if (load_notice) {
-    row("load-notice", *load_notice, theme::AMBER);
-    if (ui::button("Đóng")) load_notice.reset();
-    ImGui::PopID();
-  }
+  if (notice && banner("notice", *notice, theme::RED, {"Đóng"}) == 0) notice.reset();
+  if (load_notice && banner("load-notice", *load_notice, theme::AMBER, {"Đóng"}) == 0) load_notice.reset();
 }
 
 }  // namespace marivelle_settings::app

@@ -50,7 +50,9 @@ void SettingsApp::overview_tab() {
     ui::GroupBox box;
     ui::strong("File cấu hình");
     ui::monospace(unicode::sanitize_utf8(doc.path()));
-    ui::small(doc.raw().exists ? "Đã có file" : "Chưa có file — sẽ tạo khi lưu");
+    // What is on disk, not what the document made of it: a file that could
+    // not be read has a document of defaults that marks no file.
+    ui::small(file_on_disk ? "Đã có file" : "Chưa có file — sẽ tạo khi lưu");
     if (ui::button("Mở thư mục")) open_config_folder();
     // The shortcuts change the tab without writing the preferences.
     ImGui::SameLine();

@@ -5,6 +5,7 @@
 #include <mvl_unicode/unicode.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "theme/theme.h"
@@ -77,6 +78,8 @@ void SettingsApp::persist_prefs() {
 }
 
 void SettingsApp::sync_from_doc() {
+  std::error_code error;
+  file_on_disk = std::filesystem::exists(doc.path(), error);
   macro_rows.clear();
   for (const auto& [key, value] : doc.draft().config.macros) macro_rows.push_back({key, value});
   std::stable_sort(macro_rows.begin(), macro_rows.end(),

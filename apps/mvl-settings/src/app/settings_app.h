@@ -108,6 +108,9 @@ class SettingsApp {
 
   // Document and edit state.
   ConfigDocument doc;
+  // Something is at the configuration path, whatever the document could
+  // make of it; looked at with each load and each outside-change poll.
+  bool file_on_disk = false;
   bool read_only = false;
   bool changed_on_disk = false;
   std::vector<Issue> issues;
@@ -144,6 +147,8 @@ class SettingsApp {
   bool close_to_tray = true;
   std::unique_ptr<TrayHandle> tray;
   bool tray_tried = false;
+  // A start is under way; its outcome is taken in a later frame.
+  bool tray_starting = false;
   std::optional<std::string> tray_error;
   bool start_minimized = false;
   bool quitting = false;
@@ -169,6 +174,8 @@ class SettingsApp {
   void end_on_signal();
   void start_tray();
   void tray_failed(std::string error);
+  // Ends the tray, or gives up its start.
+  void end_tray();
   void take_tray_actions();
   void take_file_answer();
   void check_show_marker();
@@ -179,11 +186,12 @@ class SettingsApp {
   void update_title();
   void draw_panels();
   void draw_confirm();
-  void draw_toast();
+  // The toast's end; its window only when the frame is drawn.
+  void draw_toast(bool drawn);
   void draw_toast_window();
   void run_pending();
   void advance_screenshots();
-  void schedule_repaint(std::uint64_t revision_at_start);
+  void schedule_repaint(std::uint64_t revision_at_start, bool drawn);
 
   void show_window();
   void save();

@@ -233,7 +233,12 @@ void monospace_wrapped(std::string_view s) {
   ImGui::PopFont();
 }
 
-void space(float pixels) { ImGui::Dummy(ImVec2(0.0f, pixels)); }
+void space(float pixels) {
+  // An empty line adds one item spacing and its height; a negative height
+  // counts as none, so the cursor goes back up by it.
+  ImGui::Dummy(ImVec2(0.0f, std::max(pixels, 0.0f)));
+  if (pixels < 0) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + pixels);
+}
 
 std::string shorten_middle(std::string_view text, float max_width) {
   auto width = [](std::string_view s) { return ImGui::CalcTextSize(s.data(), s.data() + s.size()).x; };

@@ -27,6 +27,8 @@ void monospace(std::string_view s);
 // Monospace text wrapped at the right edge of the current region; a path
 // without spaces breaks where the line is full.
 void monospace_wrapped(std::string_view s);
+// Extra space before the next item: one item spacing and `pixels` more, or
+// less when `pixels` is negative.
 void space(float pixels);
 // `text` as it fits in `max_width` points in the current font: whole when it
 // fits, else its start and end around "…", as much of each as fits. A letter

@@ -194,10 +194,15 @@ RunResult open_window(const Args& args, const std::string& config_path) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   const auto [width, height] = args.window_size.value_or(std::pair{app::DEFAULT_WIDTH, app::DEFAULT_HEIGHT});
+  // The window comes on screen with its first picture, not as an empty frame
+  // that takes clicks before anything is drawn in it; a hidden start is on
+  // screen at once, to be minimised by its first frame.
+  const bool shown_after_first_frame = !args.hidden;
   SDL_Window* window =
       SDL_CreateWindow(std::string(app::TITLE).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        static_cast<int>(width), static_cast<int>(height),
-                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                           (shown_after_first_frame ? SDL_WINDOW_HIDDEN : 0));
   if (!window) {
     std::string error = SDL_GetError();
     SDL_Quit();
@@ -237,6 +242,7 @@ RunResult open_window(const Args& args, const std::string& config_path) {
     TimePoint released_at{};
     int frames_since_release = -1;  // -1: no release being watched
     std::optional<app::RgbaImage> shot;
+    app::Presenter presenter;
     bool running = true;
     bool frame_due = true;  // the first frame, and one after every batch of input
     while (running) {
@@ -272,6 +278,8 @@ RunResult open_window(const Args& args, const std::string& config_path) {
           return;
         }
         if (e.type == wake_event_type()) return;
+        // Exposed, resized, shown, focused: what the window showed may be gone.
+        if (e.type == SDL_WINDOWEVENT) presenter.invalidate();
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_s && (e.key.keysym.mod & KMOD_CTRL) &&
             !(e.key.keysym.mod & (KMOD_ALT | KMOD_GUI))) {
           ++input.save_shortcuts;  // taken out of the toolkit's input
@@ -280,39 +288,55 @@ RunResult open_window(const Args& args, const std::string& config_path) {
         ImGui_ImplSDL2_ProcessEvent(&e);
       };
       if (have_event) handle(event);
-      while (SDL_PollEvent(&event)) handle(event);
+      // The first frame lays the window out and takes no input: a click made
+      // before it waits for the second instead of landing where nothing is.
+      while (!first_frame && SDL_PollEvent(&event)) handle(event);
       frame.settle_visibility();
+      input.hidden =
+          !first_frame && (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
       input.terminate = signals.raised();
       input.screenshot = std::move(shot);
       shot.reset();
 
-      ImGui_ImplOpenGL3_NewFrame();
-      ImGui_ImplSDL2_NewFrame();
-      // The backend reads the pointer from SDL's global position, which on
-      // X11 is refreshed only by raw input events and can trail a move by
-      // one (pointers driven by XTEST, remote desktops): a widget then shows
-      // no hover until the pointer moves again. The position within the
-      // window, which SDL keeps from the pointer events themselves, is
-      // current.
-      if (SDL_GetMouseFocus() == window) {
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+      // The backends' frame asks the X server for the pointer and sets the
+      // cursor; a hidden window's frame draws nothing and keeps last frame's
+      // size and time step.
+      if (!input.hidden || first_frame) {
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        // The backend reads the pointer from SDL's global position, which on
+        // X11 is refreshed only by raw input events and can trail a move by
+        // one (pointers driven by XTEST, remote desktops): a widget then shows
+        // no hover until the pointer moves again. The position within the
+        // window, which SDL keeps from the pointer events themselves, is
+        // current.
+        if (SDL_GetMouseFocus() == window) {
+          int x = 0, y = 0;
+          SDL_GetMouseState(&x, &y);
+          ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+        }
       }
+      app::enter_activates();
       ImGui::NewFrame();
       settings->render(input);
       // A text field being edited keeps its caret blinking.
       if (ImGui::GetIO().WantTextInput) frame.request_repaint(milliseconds(400));
       ImGui::Render();
-      int w = 0, h = 0;
-      SDL_GL_GetDrawableSize(window, &w, &h);
-      glViewport(0, 0, w, h);
-      const ImVec4 clear = theme::current().panel_fill.vec();
-      glClearColor(clear.x, clear.y, clear.z, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
-      ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-      if (frame.take_screenshot()) shot = read_back(window);
-      SDL_GL_SwapWindow(window);
+      // Rendering and presenting are most of a frame's cost under a software
+      // renderer: a hidden window or an unchanged picture skips both.
+      const bool screenshot = frame.take_screenshot();
+      if (presenter.take(*ImGui::GetDrawData(), input.hidden) || screenshot) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        glViewport(0, 0, w, h);
+        const ImVec4 clear = theme::current().panel_fill.vec();
+        glClearColor(clear.x, clear.y, clear.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+        if (screenshot) shot = read_back(window);
+        if (first_frame && shown_after_first_frame) SDL_ShowWindow(window);
+        SDL_GL_SwapWindow(window);
+      }
       if (first_frame && timing) {
         timespec cpu{};
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);

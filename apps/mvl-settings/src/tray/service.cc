@@ -107,13 +107,19 @@ class DbusService final : public Service {
   DbusService(MvlTray item, std::string bus_name) : item_(std::move(item)), bus_name_(std::move(bus_name)) {}
 
   ~DbusService() override {
+    stop();
+    if (thread_.joinable()) thread_.join();
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+  }
+
+  // Asks the tray thread to end soon, a start under way included, without
+  // waiting for it.
+  void stop() {
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
     }
     wake();
-    if (thread_.joinable()) thread_.join();
-    if (wake_fd_ >= 0) ::close(wake_fd_);
   }
 
   const std::string& bus_name() const override { return bus_name_; }
@@ -475,7 +481,8 @@ class DbusService final : public Service {
 
 }  // namespace
 
-std::variant<std::unique_ptr<Service>, StartError> start_service(MvlTray item, std::string bus_name) {
+std::variant<std::unique_ptr<Service>, StartError> start_service(MvlTray item, std::string bus_name,
+                                                                 std::stop_token stop) {
   auto service = std::make_unique<DbusService>(std::move(item), std::move(bus_name));
   try {
     service->connect();
@@ -483,7 +490,11 @@ std::variant<std::unique_ptr<Service>, StartError> start_service(MvlTray item, s
   std::promise<std::optional<StartError>> started;
   auto result = started.get_future();
   service->launch(std::move(started));
-  if (auto error = result.get()) return *error;
+  {
+    // Given up: the tray thread leaves its loop, which fails the start.
+    std::stop_callback give_up(stop, [&service] { service->stop(); });
+    if (auto error = result.get()) return *error;
+  }
   return std::unique_ptr<Service>(std::move(service));
 }
 

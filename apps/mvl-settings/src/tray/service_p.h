@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <variant>
 
@@ -32,8 +33,10 @@ class Service {
 
 // Connects to the session bus, exports "/StatusNotifierItem" and "/MenuBar",
 // takes `bus_name`, registers the item with the StatusNotifierWatcher and
-// checks that a host is registered; blocks until that is done. Dropping the
-// service stops its thread and closes its connection.
-std::variant<std::unique_ptr<Service>, StartError> start_service(MvlTray item, std::string bus_name);
+// checks that a host is registered; blocks until that is done, or until `stop`
+// is requested, which fails the start at once. Dropping the service stops its
+// thread and closes its connection.
+std::variant<std::unique_ptr<Service>, StartError> start_service(MvlTray item, std::string bus_name,
+                                                                 std::stop_token stop = {});
 
 }  // namespace marivelle_settings::tray::imp

@@ -52,13 +52,13 @@ Tray::Tray(Tray&&) noexcept = default;
 Tray& Tray::operator=(Tray&&) noexcept = default;
 Tray::~Tray() = default;
 
-Tray Tray::start(RepaintRequest repaint) {
+Tray Tray::start(RepaintRequest repaint, std::stop_token stop) {
   imp::MvlTray item(std::move(repaint), std::string(state_tool_tip(HookMode::Vietnamese)),
                     tray_icon(HookMode::Vietnamese));
   std::string name =
       "org.kde.StatusNotifierItem-" + std::to_string(::getpid()) + "-" + std::to_string(starts++);
   Tray tray;
-  auto started = imp::start_service(std::move(item), std::move(name));
+  auto started = imp::start_service(std::move(item), std::move(name), std::move(stop));
   if (auto* service = std::get_if<std::unique_ptr<imp::Service>>(&started)) {
     tray.service_ = std::move(*service);
   } else {

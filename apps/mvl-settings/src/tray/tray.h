@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 
@@ -61,8 +62,9 @@ class Tray {
   // (n counts the starts made earlier in this process), registers it with the
   // StatusNotifierWatcher and checks for a host. Blocks until the item is
   // registered or the start has failed; each bus call of the start gives up
-  // after 2 seconds. `repaint` may be empty.
-  static Tray start(RepaintRequest repaint);
+  // after 2 seconds, and a stop requested meanwhile fails the start at once.
+  // `repaint` may be empty.
+  static Tray start(RepaintRequest repaint, std::stop_token stop = {});
 
   // A Tray that never started: not running, no error. set_state only records.
   Tray();

@@ -529,5 +529,29 @@ TEST_F(TrayService, SilentWatcherFailsTheStart) {
   EXPECT_TRUE(watcher.wait_registered(1, 1s));
 }
 
+// A start given up while the watcher keeps it waiting (the window closes)
+// returns at once, long before the registration's timeout, and leaves
+// nothing on the bus.
+TEST_F(TrayService, StartGivenUpReturnsAtOnce) {
+  FakeWatcher watcher(true, FakeWatcher::Reply::Never);
+  std::stop_source stop;
+  std::optional<Tray> tray;
+  std::thread starting([&] { tray = Tray::start({}, stop.get_token()); });
+  ASSERT_TRUE(watcher.wait_registered(1, 1s));
+  const auto asked = std::chrono::steady_clock::now();
+  stop.request_stop();
+  starting.join();
+  const auto took = std::chrono::steady_clock::now() - asked;
+  EXPECT_LT(took, 500ms);
+  RecordProperty("returned_ms",
+                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  ASSERT_TRUE(tray);
+  EXPECT_FALSE(tray->running());
+  EXPECT_TRUE(tray->bus_name().empty());
+  const std::string name = watcher.registered().front();
+  Panel panel(name);
+  EXPECT_TRUE(panel.wait_released(name));
+}
+
 }  // namespace
 }  // namespace marivelle_settings::tray
