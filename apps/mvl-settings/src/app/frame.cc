@@ -217,8 +217,7 @@ void SettingsApp::poll_outside_change() {
     return;
   }
   change_polled_at = t;
-  std::error_code error;
-  file_on_disk = std::filesystem::exists(doc.path(), error);
+  look_for_file();
   auto raw = config_document::read_raw(doc.path());
   if (!raw || raw->fingerprint != doc.raw().fingerprint) changed_on_disk = true;
 }

@@ -77,9 +77,13 @@ void SettingsApp::persist_prefs() {
   ui_prefs::write(config_document::ui_path(doc.path()), prefs);
 }
 
-void SettingsApp::sync_from_doc() {
+void SettingsApp::look_for_file() {
   std::error_code error;
   file_on_disk = std::filesystem::exists(doc.path(), error);
+}
+
+void SettingsApp::sync_from_doc() {
+  look_for_file();
   macro_rows.clear();
   for (const auto& [key, value] : doc.draft().config.macros) macro_rows.push_back({key, value});
   std::stable_sort(macro_rows.begin(), macro_rows.end(),

@@ -86,6 +86,8 @@ class SettingsApp {
   void persist_prefs();
   // Rebuilds the macro rows, the application ids and the issues from the document.
   void sync_from_doc();
+  // Sets file_on_disk.
+  void look_for_file();
   void refresh_issues();
   void refresh_app_ids();
   // Makes the id the selected application and builds its profile editor.
