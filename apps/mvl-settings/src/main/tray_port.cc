@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -17,9 +18,12 @@ namespace {
 // waiting for its tray host within milliseconds.
 constexpr std::chrono::milliseconds GIVE_UP_WAIT{300};
 
+// A start that gave no reason, or that could not be made at all.
+constexpr std::string_view NO_REASON = "không mở được tray";
+
 std::string error_text(const tray::Tray& tray) {
   auto error = tray.error();
-  return error ? error->display() : "không mở được tray";
+  return error ? error->display() : std::string(NO_REASON);
 }
 
 class RunningTray final : public app::TrayHandle {
@@ -96,7 +100,7 @@ std::optional<app::TrayService::Started> StatusNotifierTray::take_started() {
   }
   start_.reset();
   if (tray && tray->running()) return Started(std::make_unique<RunningTray>(std::move(*tray)));
-  return Started(tray ? error_text(*tray) : std::string("không mở được tray"));
+  return Started(tray ? error_text(*tray) : std::string(NO_REASON));
 }
 
 void StatusNotifierTray::cancel_start() {
