@@ -6,7 +6,7 @@ PACKAGES=(
   cmake ninja-build g++ gcc binutils pkg-config git
   libutf8proc-dev nlohmann-json3-dev librust-blake3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  unicode-data hunspell-vi scowl b3sum
+  unicode-data bzip2 hunspell-vi scowl b3sum
   clang libclang-rt-14-dev
   tmux xvfb xauth dbus valgrind openbox xdotool x11-utils
   libsdl2-dev libfreetype-dev libpng-dev libgl-dev libgl1-mesa-dri libegl1

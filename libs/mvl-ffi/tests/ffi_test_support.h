@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include <mvl_unicode/unicode.h>
 
@@ -167,6 +169,31 @@ struct Utf16Field {
       if (reporting) mvl_set_surrounding_text(s, utf8().c_str());
       apply(mvl_process_key(s, name.c_str(), false, false, false), name);
     }
+  }
+};
+
+// Parameters of a table of typing cases run in both output forms (NFD when
+// the first flag is set), with and without the text before the caret
+// reported (the second flag). Keys ending in "<" undo an expansion, which
+// reads that text: those cases only run where the front end reports it.
+template <class Case, std::size_t N>
+std::vector<std::tuple<Case, bool, bool>> form_params(const Case (&cases)[N]) {
+  std::vector<std::tuple<Case, bool, bool>> params;
+  for (const Case& c : cases) {
+    for (bool nfd : {false, true}) {
+      if (!std::string_view(c.keys).ends_with('<')) params.emplace_back(c, nfd, false);
+      params.emplace_back(c, nfd, true);
+    }
+  }
+  return params;
+}
+
+// Test names for form_params: the case's name, the form and "_reporting".
+struct FormParamName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_NFD" : "_NFC") +
+           (std::get<2>(info.param) ? "_reporting" : "");
   }
 };
 

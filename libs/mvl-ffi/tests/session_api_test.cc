@@ -437,23 +437,8 @@ TEST_P(FormDeletionTest, ExpansionRemovesExactlyTheAbbreviation) {
   EXPECT_EQ(f.text, utf16(nfd ? c.nfd : c.nfc)) << f.utf8();
 }
 
-// Undoing an expansion reads the text before the caret: those cases only run
-// where the front end reports it.
-std::vector<std::tuple<FormCase, bool, bool>> form_params() {
-  std::vector<std::tuple<FormCase, bool, bool>> params;
-  for (const FormCase& c : FORM_CASES) {
-    for (bool nfd : {false, true}) {
-      if (!std::string_view(c.keys).ends_with('<')) params.emplace_back(c, nfd, false);
-      params.emplace_back(c, nfd, true);
-    }
-  }
-  return params;
-}
-
-INSTANTIATE_TEST_SUITE_P(Macros, FormDeletionTest, testing::ValuesIn(form_params()), [](const auto& info) {
-  return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_NFD" : "_NFC") +
-         (std::get<2>(info.param) ? "_reporting" : "");
-});
+INSTANTIATE_TEST_SUITE_P(Macros, FormDeletionTest, testing::ValuesIn(form_params(FORM_CASES)),
+                         FormParamName());
 
 // A host that keeps the expansion in another but equivalent form gets no
 // undo: the deletion would be counted on text the field does not show.

@@ -151,8 +151,10 @@ std::u32string nfc(std::u32string_view text) {
     return std::u32string(text);
   std::u32string d = decompose(text);
   std::vector<utf8proc_int32_t> buf(d.begin(), d.end());
+  // Without UTF8PROC_STABLE utf8proc also forms the characters that Unicode
+  // excludes from composition (U+1D15E, U+2ADC, ...), which is not NFC.
   auto n = utf8proc_normalize_utf32(buf.data(), static_cast<utf8proc_ssize_t>(buf.size()),
-                                    static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE));
+                                    static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
   if (n < 0) return d;
   return std::u32string(buf.begin(), buf.begin() + n);
 }
