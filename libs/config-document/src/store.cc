@@ -135,7 +135,12 @@ std::string backup_path_for(std::string_view path) {
 }
 
 std::string temp_path_for(std::string_view path, long pid) {
-  return hidden_sibling(path, ".tmp." + std::to_string(pid));
+  const std::string ending = ".tmp." + std::to_string(pid);
+  std::string temp = hidden_sibling(path, ending);
+  // Room is kept for the numbered ending that Replacement may add.
+  if (file_name(temp).value_or("").size() + 3 <= NAME_MAX) return temp;
+  auto dir = parent_dir(path);
+  return dir ? join_path(*dir, ".marivelle" + ending) : ".marivelle" + ending;
 }
 
 std::string lock_path_for(std::string_view path) { return hidden_sibling(path, ".lock"); }
@@ -154,60 +159,31 @@ Result<SaveOutcome> atomic_write(const std::string& path, const nlohmann::json& 
   }
   const std::string* text = &**built;
 
-  const std::string tmp = temp_path_for(path, static_cast<long>(::getpid()));
-
   // The new file carries its final mode from the start, so its content is never
   // readable by more people than the file it replaces.
   struct stat target {};
   bool target_exists = ::stat(path.c_str(), &target) == 0;
   mode_t mode = target_exists ? (target.st_mode & 07777) : 0600;
 
-  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return Error::write(tmp, errno);
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
-  if (fd < 0) return Error::write(tmp, errno);
-  ::fchmod(fd, mode);
-  auto fail_tmp = [&](int e) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return Error::write(tmp, e);
-  };
-  if (!mvl_io::write_all(fd, *text)) return fail_tmp(errno);
-  if (!fsync_retry(fd)) return fail_tmp(errno);
-  if (::close(fd) != 0) {
-    int e = errno;
-    ::unlink(tmp.c_str());
-    return Error::write(tmp, e);
+  auto next = Replacement::create(path, mode);
+  if (!next) {
+    const int e = errno;
+    return Error::write(temp_path_for(path, static_cast<long>(::getpid())), e);
   }
+  ::fchmod(next->fd(), mode);
+  if (!next->write_and_sync(*text)) return Error::write(next->temp_path(), errno);
 
   SaveOutcome outcome{path, std::nullopt, text->size()};
   if (target_exists) {
     std::string backup = backup_path_for(path);
     struct stat st {};
-    if (::lstat(backup.c_str(), &st) == 0 && ::unlink(backup.c_str()) != 0) {
-      int e = errno;
-      ::unlink(tmp.c_str());
-      return Error::write(backup, e);
-    }
-    if (auto err = copy_to_backup(path, backup)) {
-      ::unlink(tmp.c_str());
-      return *err;
-    }
+    if (::lstat(backup.c_str(), &st) == 0 && ::unlink(backup.c_str()) != 0)
+      return Error::write(backup, errno);
+    if (auto err = copy_to_backup(path, backup)) return *err;
     outcome.backup = backup;
   }
 
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int e = errno;
-    ::unlink(tmp.c_str());
-    return Error::write(path, e);
-  }
-
-  if (dir && !dir->empty()) {
-    int dfd = ::open(dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-      fsync_retry(dfd);
-      ::close(dfd);
-    }
-  }
+  if (!next->put_in_place()) return Error::write(path, errno);
   return outcome;
 }
 
@@ -247,13 +223,157 @@ SaveLock::~SaveLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+std::optional<Replacement> Replacement::create(std::string target, unsigned mode) {
+  const std::string first = temp_path_for(target, static_cast<long>(::getpid()));
+  std::string temp = first;
+  for (int attempt = 1;; ++attempt) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+    if (fd >= 0) return Replacement(std::move(target), std::move(temp), fd);
+    // Someone else's file, or one left by an earlier process with this id.
+    if (errno != EEXIST || attempt == 100) return std::nullopt;
+    temp = first + "." + std::to_string(attempt);
+  }
+}
+
+Replacement::Replacement(Replacement&& other) noexcept
+    : target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      fd_(std::exchange(other.fd_, -1)),
+      placed_(std::exchange(other.placed_, true)) {}
+
+Replacement::~Replacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!placed_) ::unlink(temp_.c_str());
+}
+
+bool Replacement::write_and_sync(std::string_view bytes) {
+  const bool ok = mvl_io::write_all(fd_, bytes) && fsync_retry(fd_);
+  const int e = errno;
+  const bool closed = ::close(std::exchange(fd_, -1)) == 0;
+  if (ok && !closed) return false;
+  errno = e;
+  return ok;
+}
+
+bool Replacement::put_in_place() {
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+  placed_ = true;
+  if (auto dir = parent_dir(target_); dir && !dir->empty()) {
+    const int dfd = ::open(dir->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      fsync_retry(dfd);
+      ::close(dfd);
+    }
+  }
+  return true;
+}
+
 namespace {
 
-// The opened target is the configuration file under some name.
-bool is_configuration(const std::string& config_path, const struct stat& opened) {
+// Where a file written at `path` ends up: `path` itself, or, for a symbolic
+// link, the file it points at through any further links, also when that file
+// does not exist yet. errno on failure (ELOOP after 40 links).
+std::optional<std::string> link_destination(std::string path) {
+  for (int links = 0; links <= 40; ++links) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char real[PATH_MAX];
+    if (::realpath(path.c_str(), real)) return std::string(real);
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) return std::nullopt;
+    link.resize(static_cast<std::size_t>(n));
+    auto dir = parent_dir(path);
+    path = link.front() == '/' || !dir || dir->empty() ? link : join_path(*dir, link);
+  }
+  errno = ELOOP;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<TargetWriter> TargetWriter::open(const std::string& target, unsigned new_mode, TargetKind kind) {
+  std::string dir;
+  if (!make_parent_dirs(target, dir)) return Error::write(dir, errno);
+
+  struct stat st {};
+  bool exists = ::stat(target.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return Error::write(target, errno);
+  if (exists && S_ISDIR(st.st_mode)) return Error::write(target, EISDIR);
+  if (exists && !S_ISREG(st.st_mode)) {
+    // Checked before opening: opening a device can act on it, and a FIFO
+    // without a reader would hold the caller.
+    if (kind == TargetKind::RegularFile)
+      return Error(Error::Write{target, mvl_io::FileError{mvl_io::FileError::Kind::NotRegular}.text(), 0});
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Error::write(target, errno);
+    if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) return TargetWriter(target, "", std::nullopt, fd);
+    // A regular file took its place meanwhile: it is replaced, not overwritten.
+    ::close(fd);
+  }
+
+  // A file that may not be written is not replaced either.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return Error::write(target, errno);
+  auto destination = link_destination(target);
+  if (!destination) return Error::write(target, errno);
+  auto next = Replacement::create(*destination, exists ? (st.st_mode & 0777) : new_mode);
+  if (!next) return Error::write(target, errno);
+  if (exists) {
+    // A file of someone else's that root replaces stays theirs; a failure to
+    // keep the owner leaves the new file to the writer.
+    (void)::fchown(next->fd(), st.st_uid, st.st_gid);
+    ::fchmod(next->fd(), st.st_mode & 07777);
+  }
+  return TargetWriter(target, std::move(*destination), std::move(next), -1);
+}
+
+TargetWriter::TargetWriter(TargetWriter&& other) noexcept
+    : target_(std::move(other.target_)),
+      destination_(std::move(other.destination_)),
+      replacement_(std::move(other.replacement_)),
+      direct_fd_(std::exchange(other.direct_fd_, -1)) {}
+
+TargetWriter::~TargetWriter() {
+  if (direct_fd_ >= 0) ::close(direct_fd_);
+}
+
+std::optional<Error> TargetWriter::finish(std::string_view bytes) {
+  if (replacement_) {
+    if (!replacement_->write_and_sync(bytes) || !replacement_->put_in_place())
+      return Error::write(target_, errno);
+    return std::nullopt;
+  }
+  const bool ok = mvl_io::write_all(direct_fd_, bytes);
+  const int e = errno;
+  const bool closed = ::close(std::exchange(direct_fd_, -1)) == 0;
+  if (!ok) return Error::write(target_, e);
+  if (!closed) return Error::write(target_, errno);
+  return std::nullopt;
+}
+
+namespace {
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// `path` is the configuration file under some name, or, while there is none,
+// the place where it would be made.
+bool is_configuration(const std::string& config_path, const std::string& path) {
   struct stat config {};
-  return ::stat(config_path.c_str(), &config) == 0 && config.st_dev == opened.st_dev &&
-         config.st_ino == opened.st_ino;
+  struct stat other {};
+  const bool config_exists = ::stat(config_path.c_str(), &config) == 0;
+  const bool other_exists = ::stat(path.c_str(), &other) == 0;
+  if (config_exists || other_exists) return config_exists && other_exists && same_file(config, other);
+  auto config_place = link_destination(config_path);
+  if (!config_place || file_name(*config_place) != file_name(path)) return false;
+  auto dir_of = [](const std::string& p) {
+    auto dir = parent_dir(p);
+    return dir && !dir->empty() ? *dir : std::string(".");
+  };
+  return ::stat(dir_of(*config_place).c_str(), &config) == 0 && ::stat(dir_of(path).c_str(), &other) == 0 &&
+         same_file(config, other);
 }
 
 Error configuration_refused(const std::string& target) {
@@ -263,66 +383,26 @@ Error configuration_refused(const std::string& target) {
 }  // namespace
 
 Result<std::size_t> write_export(const std::string& config_path, const std::string& target,
-                                 std::string_view text, ExportTarget kind) {
-  const bool regular_only = kind == ExportTarget::RegularFile;
-  auto not_regular = [&](mode_t type) {
-    if (S_ISDIR(type)) return Error::write(target, EISDIR);
-    return Error(Error::Write{target, mvl_io::FileError{mvl_io::FileError::Kind::NotRegular}.text(), 0});
-  };
-  struct stat st {};
-  // Refused before opening: opening a device can act on it.
-  if (regular_only && ::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    return not_regular(st.st_mode);
-
-  std::string dir;
-  if (!make_parent_dirs(target, dir)) return Error::write(dir, errno);
-
+                                 std::string_view text, TargetKind kind) {
   struct stat config {};
-  const mode_t mode = ::stat(config_path.c_str(), &config) == 0 ? (config.st_mode & 0777) : 0600;
-  // Without a reader, opening a FIFO waits for one; with O_NONBLOCK it fails
-  // with ENXIO instead (for a FIFO put there after the check above).
-  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0);
-  bool created = false;
-  int fd = ::open(target.c_str(), flags);
-  if (fd < 0 && errno == ENOENT) {
-    fd = ::open(target.c_str(), flags | O_CREAT | O_EXCL, mode);
-    // A link to a file that does not exist yet: the file is made through it.
-    if (fd < 0 && errno == EEXIST) fd = ::open(target.c_str(), flags | O_CREAT, mode);
-    created = fd >= 0;
-  }
-  if (fd < 0 && regular_only && errno == ENXIO) return not_regular(S_IFIFO);
-  if (fd < 0) return Error::write(target, errno);
-  auto fail = [&](int e) {
-    ::close(fd);
-    return Error::write(target, e);
-  };
-
-  if (::fstat(fd, &st) != 0) return fail(errno);
-  if (regular_only && !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return not_regular(st.st_mode);
-  }
-  // Compared after opening, so that no link or second name slips through;
-  // nothing has been written yet.
-  if (is_configuration(config_path, st)) {
-    if (created) {
-      char real[PATH_MAX];
-      if (::realpath(target.c_str(), real)) ::unlink(real);
-    }
-    ::close(fd);
+  const unsigned mode = ::stat(config_path.c_str(), &config) == 0 ? (config.st_mode & 0777) : 0600;
+  auto writer = TargetWriter::open(target, mode, kind);
+  if (!writer) return std::move(writer).take_error();
+  // Compared once the way in is open, so that no link or second name slips
+  // through; nothing has been written yet.
+  if (!writer->destination().empty() && is_configuration(config_path, writer->destination()))
     return configuration_refused(target);
-  }
-  if (S_ISREG(st.st_mode) && !created && ::ftruncate(fd, 0) != 0) return fail(errno);
-  if (!mvl_io::write_all(fd, text)) return fail(errno);
-  if (::close(fd) != 0) return Error::write(target, errno);
+  if (auto error = writer->finish(text)) return *error;
   return text.size();
 }
 
 Result<std::size_t> write_export_to(const std::string& config_path, const std::string& target, int fd,
                                     std::string_view text) {
   struct stat st {};
+  struct stat config {};
   if (::fstat(fd, &st) != 0) return Error::write(target, errno);
-  if (is_configuration(config_path, st)) return configuration_refused(target);
+  if (::stat(config_path.c_str(), &config) == 0 && same_file(config, st))
+    return configuration_refused(target);
   if (!mvl_io::write_all(fd, text)) return Error::write(target, errno);
   return text.size();
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,8 @@ TEST(PathsForWrite, BackupAndTemporaryNames) {
   EXPECT_EQ(temp_path_for("/a/config.json", 42), "/a/.config.json.tmp.42");
   EXPECT_EQ(temp_path_for("mine.json", 7), ".mine.json.tmp.7");
   EXPECT_EQ(temp_path_for("/a/\xff.json", 7), "/a/.config.json.tmp.7");
+  EXPECT_EQ(temp_path_for("/a/" + std::string(250, 'x'), 7), "/a/.marivelle.tmp.7");
+  EXPECT_EQ(temp_path_for(std::string(250, 'x'), 7), ".marivelle.tmp.7");
   EXPECT_EQ(lock_path_for("/a/config.json"), "/a/.config.json.lock");
   EXPECT_EQ(lock_path_for("mine.json"), ".mine.json.lock");
 }
@@ -249,7 +253,7 @@ TEST_F(WriteExport, NewFileTakesTheConfigurationsMode) {
   }
 }
 
-TEST_F(WriteExport, ExistingFileIsTruncatedAndKeepsItsMode) {
+TEST_F(WriteExport, ExistingFileIsReplacedAndKeepsItsMode) {
   write_file(config, "{}");
   ::chmod(config.c_str(), 0600);
   const std::string target = dir / "export.json";
@@ -326,7 +330,7 @@ TEST_F(WriteExport, RegularFileOnlyRefusesAnythingElseAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
-    auto r = write_export(config, c.target, "{}", ExportTarget::RegularFile);
+    auto r = write_export(config, c.target, "{}", TargetKind::RegularFile);
     if (c.error.empty()) {
       ASSERT_TRUE(r.ok()) << r.error().display();
       EXPECT_EQ(read_file(c.target), "{}");
@@ -338,7 +342,7 @@ TEST_F(WriteExport, RegularFileOnlyRefusesAnythingElseAtOnce) {
   // A FIFO that has a reader is refused too, and the reader gets nothing.
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  EXPECT_FALSE(write_export(config, fifo, "{}", ExportTarget::RegularFile).ok());
+  EXPECT_FALSE(write_export(config, fifo, "{}", TargetKind::RegularFile).ok());
   char byte;
   EXPECT_EQ(::read(reader, &byte, 1), 0);
   ::close(reader);
@@ -370,6 +374,173 @@ TEST_F(WriteExport, ThroughAnOpenDescriptor) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().display(), "Không ghi được /dev/stdout: đây là tệp cấu hình, bản xuất không ghi đè nó");
   EXPECT_EQ(read_file(config), "{\"keep\": true}\n");
+}
+
+class TargetWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::umask(022); }
+
+  // Every name in the directory, or in its folder `sub`, hidden ones included.
+  std::set<std::string> names(const std::string& sub = "") const {
+    std::set<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir / sub)) out.insert(e.path().filename());
+    return out;
+  }
+  static std::string link_of(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::read_symlink(path, ec).string();
+  }
+
+  TempDir dir;
+};
+
+// What each kind of target becomes; nothing else is left beside it.
+TEST_F(TargetWriterTest, EachKindOfTargetIsWrittenInItsOwnWay) {
+  write_file(dir / "old.png", "old");
+  ::chmod((dir / "old.png").c_str(), 0640);
+  write_file(dir / "real.png", "real");
+  ASSERT_EQ(::symlink("real.png", (dir / "link.png").c_str()), 0);
+  ASSERT_EQ(::symlink("sub/made.png", (dir / "dangling.png").c_str()), 0);
+  std::filesystem::create_directory(dir / "sub");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const int reader = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::set<std::string> before = names();
+
+  struct Case {
+    std::string target;
+    std::string written_at;  // where the bytes land; empty: read from the FIFO
+    unsigned mode;
+  };
+  const Case cases[] = {
+      {dir / "new/a.png", dir / "new/a.png", 0644},        // new: 0666 less the umask
+      {dir / "old.png", dir / "old.png", 0640},            // replaced, mode kept
+      {dir / "link.png", dir / "real.png", 0644},          // through the link, which stays
+      {dir / "dangling.png", dir / "sub/made.png", 0644},  // made where the link points
+      {dir / "fifo", "", 0},                               // written into, never removed
+      {"/dev/null", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    auto writer = TargetWriter::open(c.target, 0666, TargetKind::Any);
+    ASSERT_TRUE(writer.ok()) << writer.error().display();
+    EXPECT_EQ(writer->finish("new"), std::nullopt);
+    if (!c.written_at.empty()) {
+      EXPECT_EQ(read_file(c.written_at), "new");
+      EXPECT_EQ(mode_of(c.written_at), c.mode);
+    }
+  }
+  char buf[16];
+  EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
+  ::close(reader);
+  EXPECT_EQ(link_of(dir / "link.png"), "real.png");
+  EXPECT_EQ(link_of(dir / "dangling.png"), "sub/made.png");
+  struct stat st {};
+  ASSERT_EQ(::lstat((dir / "fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  std::set<std::string> after = before;
+  after.insert("new");
+  EXPECT_EQ(names(), after);
+  EXPECT_EQ(names("sub"), std::set<std::string>{"made.png"});
+  EXPECT_EQ(names("new"), std::set<std::string>{"a.png"});
+}
+
+// A failed write leaves every target as it was and nothing beside it.
+TEST_F(TargetWriterTest, FailuresLeaveTheTargetAndNoTemporaryFile) {
+  write_file(dir / "file", "x");
+  ASSERT_EQ(::symlink("/dev/full", (dir / "full").c_str()), 0);
+  std::filesystem::create_directory(dir / "folder");
+  const std::set<std::string> before = names();
+  struct Case {
+    std::string target;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dir / "folder", "Không ghi được " + (dir / "folder") + ": Is a directory"},
+      {dir / "file/sub/a.png", "Không ghi được " + (dir / "file/sub") + ": Not a directory"},
+      {dir / "full", "Không ghi được " + (dir / "full") + ": No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    auto writer = TargetWriter::open(c.target, 0666, TargetKind::Any);
+    std::optional<Error> error = writer ? writer->finish("new") : writer.error();
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->display(), c.error);
+  }
+  EXPECT_EQ(names(), before);
+  EXPECT_EQ(link_of(dir / "full"), "/dev/full");
+  EXPECT_EQ(read_file(dir / "file"), "x");
+}
+
+// A regular file in a directory that takes no new file is not written in place.
+TEST_F(TargetWriterTest, FileInADirectoryThatTakesNoNewFileIsLeftAlone) {
+  const auto comm = read_file("/proc/self/comm");
+  auto writer = TargetWriter::open("/proc/self/comm", 0666, TargetKind::Any);
+  ASSERT_FALSE(writer.ok());
+  EXPECT_EQ(writer.error().display().rfind("Không ghi được /proc/self/comm: ", 0), 0u);
+  EXPECT_EQ(read_file("/proc/self/comm"), comm);
+}
+
+// The usual temporary name taken by a file of someone else's: another is used.
+TEST_F(TargetWriterTest, TakenTemporaryNameIsNeitherUsedNorRemoved) {
+  const std::string target = dir / "a.png";
+  const std::string taken = temp_path_for(target, ::getpid());
+  write_file(taken, "someone's");
+  auto writer = TargetWriter::open(target, 0666, TargetKind::Any);
+  ASSERT_TRUE(writer.ok()) << writer.error().display();
+  EXPECT_EQ(writer->finish("new"), std::nullopt);
+  EXPECT_EQ(read_file(target), "new");
+  EXPECT_EQ(read_file(taken), "someone's");
+  EXPECT_EQ(names(), (std::set<std::string>{"a.png", std::filesystem::path(taken).filename()}));
+}
+
+TEST_F(TargetWriterTest, ReplacedFileKeepsItsOwnerAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const std::string target = dir / "theirs.png";
+  write_file(target, "old");
+  ASSERT_EQ(::chown(target.c_str(), 4242, 4343), 0);
+  ::chmod(target.c_str(), 0604);
+  auto writer = TargetWriter::open(target, 0666, TargetKind::Any);
+  ASSERT_TRUE(writer.ok()) << writer.error().display();
+  EXPECT_EQ(writer->finish("new"), std::nullopt);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_EQ(st.st_gid, 4343u);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// Past a file-size limit the write fails with EFBIG: the old file and the
+// configuration stay whole, and no temporary file is left.
+TEST_F(TargetWriterTest, FileSizeLimitKeepsTheOldFiles) {
+  const std::string target = dir / "old.png";
+  const std::string config = dir / "config.json";
+  write_file(target, "old");
+  write_file(config, "{}\n");
+  const std::set<std::string> before = names();
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    bool ok = false;
+    {  // the writer is dropped before _exit, as in a program
+      const std::string big(1000, 'x');
+      auto writer = TargetWriter::open(target, 0666, TargetKind::Any);
+      const auto error = writer ? writer->finish(big) : std::nullopt;
+      const auto saved = atomic_write(config, json::object({{"big", big}}));
+      ok = error && error->display() == "Không ghi được " + target + ": File too large" && !saved.ok() &&
+           saved.error().display().find(": File too large") != std::string::npos;
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "both writes fail with EFBIG";
+  EXPECT_EQ(read_file(target), "old");
+  EXPECT_EQ(read_file(config), "{}\n");
+  EXPECT_EQ(names(), before);
 }
 
 // A writer killed at any moment leaves the old complete file or the new one.

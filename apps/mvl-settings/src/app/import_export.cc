@@ -88,7 +88,7 @@ void SettingsApp::import_from_file(const std::string& path) {
 void SettingsApp::export_to_file(const std::string& path) {
   // The dialog may name a FIFO or a device; writing there could hold the window.
   auto written = config_document::write_export(doc.path(), path, doc.pretty_effective_json(),
-                                               config_document::ExportTarget::RegularFile);
+                                               config_document::TargetKind::RegularFile);
   if (!written) {
     const auto* failure = written.error().get<config_document::Error::Write>();
     if (failure && failure->path != path) {

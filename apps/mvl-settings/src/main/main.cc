@@ -3,6 +3,7 @@
 #include <mvl_io/checked_stdout.h>
 #include <mvl_io/exception_text.h>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,22 @@
 #include "session_bus/session_bus.h"
 
 namespace marivelle_settings {
+namespace {
+
+extern "C" void on_file_size_limit(int) {}
+
+// Past a file-size limit (ulimit -f) a write then fails with EFBIG, reported
+// as a full disk is, and the file being written is cleaned up, instead of
+// the program ending mid-write. A handler, unlike SIG_IGN, does not pass on
+// to the programs this one starts.
+void fail_writes_past_the_size_limit() {
+  struct sigaction action = {};
+  action.sa_handler = on_file_size_limit;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGXFSZ, &action, nullptr);
+}
+
+}  // namespace
 
 RunResult run(const std::vector<std::string>& argv) {
   auto parsed = parse_args(argv);
@@ -34,6 +51,7 @@ int main(int argc, char** argv) {
   // Before SDL or any thread: its D-Bus library, and zenity's, would otherwise
   // start a session bus that outlives this program.
   session_bus::forbid_autolaunch();
+  fail_writes_past_the_size_limit();
   mvl_io::CheckedStdout out;
   std::vector<std::string> args(argv, argv + argc);
   RunResult result = 1;

@@ -1,29 +1,30 @@
 #include "screenshot/screenshot.h"
 
 #include <config_document/paths.h>
+#include <config_document/store.h>
 #include <mvl_unicode/unicode.h>
 #include <png.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <memory>
 
 namespace marivelle_settings::screenshot {
 namespace {
 
 std::string text(const std::string& path) { return unicode::sanitize_utf8(path); }
 
-struct PngError {
-  std::string message;
+// The PNG stream as the encoder makes it, or why it stopped.
+struct Encoded {
+  std::string bytes;
+  std::string error;
 };
 
 void on_error(png_structp png, png_const_charp message) {
-  static_cast<PngError*>(png_get_error_ptr(png))->message = message;
+  static_cast<Encoded*>(png_get_error_ptr(png))->error = message;
   png_longjmp(png, 1);
 }
 void on_warning(png_structp, png_const_charp) {}
+void on_write(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<Encoded*>(png_get_io_ptr(png))->bytes.append(reinterpret_cast<const char*>(data), length);
+}
+void on_flush(png_structp) {}
 
 }  // namespace
 
@@ -44,20 +45,19 @@ Plan Plan::single(app::Tab tab, std::string path) {
 
 std::optional<std::string> write_png(const std::string& path, std::uint32_t width, std::uint32_t height,
                                      const std::vector<std::uint8_t>& rgba) {
-  if (auto dir = config_document::parent_dir(path); dir && !dir->empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(*dir, ec);
-    if (ec) return "không tạo được " + text(*dir) + ": " + ec.message();
-  }
   if (static_cast<std::uint64_t>(width) * height * 4 != rgba.size()) {
     return "không ghi được PNG " + text(path) + ": kích thước ảnh không khớp dữ liệu";
   }
-  std::FILE* raw = std::fopen(path.c_str(), "wb");
-  if (!raw) return "không tạo được " + text(path) + ": " + std::strerror(errno);
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(raw, std::fclose);
+  auto writer = config_document::TargetWriter::open(path, 0666, config_document::TargetKind::Any);
+  if (!writer) {
+    const auto* failure = writer.error().get<config_document::Error::Write>();
+    return "không tạo được " + text(failure->path) + ": " + failure->os_error;
+  }
 
-  PngError error;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_error, on_warning);
+  // The picture is made whole in memory first: what is on disk is replaced
+  // only by a complete file.
+  Encoded encoded;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoded, on_error, on_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -66,11 +66,9 @@ std::optional<std::string> write_png(const std::string& path, std::uint32_t widt
   std::vector<png_bytep> rows(height);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    file.reset();
-    std::remove(path.c_str());
-    return "không ghi được PNG " + text(path) + ": " + error.message;
+    return "không ghi được PNG " + text(path) + ": " + encoded.error;
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(png, &encoded, on_write, on_flush);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 6);
@@ -82,13 +80,8 @@ std::optional<std::string> write_png(const std::string& path, std::uint32_t widt
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
 
-  // The last bytes reach the file only now: a failure here loses the picture too.
-  const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
-  const int flush_errno = errno;
-  const bool closed = std::fclose(file.release()) == 0;
-  if (!flushed || !closed) {
-    std::remove(path.c_str());
-    return "không ghi được PNG " + text(path) + ": " + std::strerror(flushed ? errno : flush_errno);
+  if (auto error = writer->finish(encoded.bytes)) {
+    return "không ghi được PNG " + text(path) + ": " + error->get<config_document::Error::Write>()->os_error;
   }
   return std::nullopt;
 }

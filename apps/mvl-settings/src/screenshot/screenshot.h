@@ -26,9 +26,10 @@ struct Plan {
   static Plan single(app::Tab tab, std::string path);
 };
 
-// Writes 8-bit RGBA rows, top row first, to `path`, creating its directory.
-// The error text, in the program's words, when anything fails, including
-// closing the file.
+// Writes 8-bit RGBA rows, top row first, as a PNG file at `path`, creating its
+// directory. A file that is there is replaced only by the complete picture; a
+// pipe or a device is written as it is (config_document::TargetWriter). The
+// error text, in the program's words, when anything fails.
 std::optional<std::string> write_png(const std::string& path, std::uint32_t width, std::uint32_t height,
                                      const std::vector<std::uint8_t>& rgba);
 

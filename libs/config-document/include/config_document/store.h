@@ -1,4 +1,5 @@
-// Replacing the configuration file so that a reader never sees a half-written one.
+// Replacing the configuration file so that a reader never sees a half-written
+// one, and writing the files a user names without losing what was there.
 #pragma once
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -48,8 +50,8 @@ class SaveLock {
   int fd_ = -1;
 };
 
-// What an export may be written into.
-enum class ExportTarget : std::uint8_t {
+// What a file that the user named may be written into.
+enum class TargetKind : std::uint8_t {
   // Also pipes, terminals and devices (/dev/stdout), as asked on a command
   // line; a FIFO without a reader is waited on.
   Any,
@@ -59,14 +61,84 @@ enum class ExportTarget : std::uint8_t {
   RegularFile,
 };
 
-// Writes an export of the configuration to `target`, creating missing
-// directories and the file, or truncating the file that is there. A new file
-// gets the configuration file's permission bits (0600 when there is none). A
-// target that is the configuration file, or a link to it, is refused: an
-// export never touches the configuration. Returns the bytes written, or
+// A new version of a file, written under a temporary name beside it (same
+// directory, so same file system) and renamed over it only when complete.
+// Dropped before `put_in_place`, it removes its temporary file and leaves the
+// file it was to replace as it was.
+class Replacement {
+ public:
+  // Creates `temp_path_for(target)`, or that name with a numbered ending when
+  // something is there already: nothing that exists is opened, followed or
+  // removed. `mode` is given to open(2), so the umask applies. errno on failure.
+  static std::optional<Replacement> create(std::string target, unsigned mode);
+
+  Replacement(Replacement&& other) noexcept;
+  Replacement& operator=(Replacement&&) = delete;
+  ~Replacement();
+
+  int fd() const { return fd_; }
+  const std::string& temp_path() const { return temp_; }
+  // Writes all of `bytes`, flushes them to the disk and closes; errno on failure.
+  bool write_and_sync(std::string_view bytes);
+  // Renames the file over the target (a link there is replaced, not followed)
+  // and flushes the directory; errno on failure.
+  bool put_in_place();
+
+ private:
+  Replacement(std::string target, std::string temp, int fd)
+      : target_(std::move(target)), temp_(std::move(temp)), fd_(fd) {}
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  bool placed_ = false;
+};
+
+// Writes a file that the user named (an export, a screenshot) so that a
+// failure never costs what was there:
+// - missing directories above the target are made;
+// - a regular file there, or nothing, is replaced by a complete new file
+//   through a Replacement. A symbolic link is followed: the new file takes the
+//   place of the file it points at (or would point at), and the link stays. A
+//   replaced file's mode and, where allowed, owner pass to the new file; a new
+//   file gets `new_mode` less the umask. A file that the caller may not write
+//   is not replaced either ("Permission denied");
+// - a pipe, terminal or device is written as it is, never truncated or
+//   removed (TargetKind::Any only).
+class TargetWriter {
+ public:
+  // Makes the directories and opens the way in. Error::Write names the
+  // directory that could not be made, else the target.
+  static Result<TargetWriter> open(const std::string& target, unsigned new_mode, TargetKind kind);
+
+  TargetWriter(TargetWriter&& other) noexcept;
+  TargetWriter& operator=(TargetWriter&&) = delete;
+  ~TargetWriter();
+
+  // The file that will be replaced or made; empty for a pipe or device.
+  const std::string& destination() const { return destination_; }
+  // Writes all of `bytes` and puts the file in place; call once. Error::Write
+  // names the target.
+  std::optional<Error> finish(std::string_view bytes);
+
+ private:
+  TargetWriter(std::string target, std::string destination, std::optional<Replacement> replacement, int fd)
+      : target_(std::move(target)),
+        destination_(std::move(destination)),
+        replacement_(std::move(replacement)),
+        direct_fd_(fd) {}
+  std::string target_;
+  std::string destination_;
+  std::optional<Replacement> replacement_;
+  int direct_fd_ = -1;
+};
+
+// Writes an export of the configuration to `target` through a TargetWriter. A
+// new file gets the configuration file's permission bits (0600 when there is
+// none). A target that is the configuration file, or a link to it, is refused:
+// an export never touches the configuration. Returns the bytes written, or
 // Error::Write naming the directory or the target.
 Result<std::size_t> write_export(const std::string& config_path, const std::string& target,
-                                 std::string_view text, ExportTarget kind = ExportTarget::Any);
+                                 std::string_view text, TargetKind kind = TargetKind::Any);
 
 // Writes an export into `fd`, a descriptor already open on `target` (standard
 // output, say), at its offset and without truncating or closing it: what a
@@ -77,7 +149,8 @@ Result<std::size_t> write_export_to(const std::string& config_path, const std::s
 
 // "config.json" → "config.json.bak", "settings" → "settings.json.bak".
 std::string backup_path_for(std::string_view path);
-// ".config.json.tmp.<pid>" in the target's directory.
+// ".config.json.tmp.<pid>" in the target's directory; ".marivelle.tmp.<pid>"
+// there for a file name too long to take the ending.
 std::string temp_path_for(std::string_view path, long pid);
 // ".config.json.lock" in the target's directory.
 std::string lock_path_for(std::string_view path);
