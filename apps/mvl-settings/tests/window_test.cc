@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "window_fixture.h"
@@ -650,12 +651,13 @@ TEST_F(WindowTest, OutsideChangesAreNoticedByFingerprintOnceASecond) {
   host->advance(1000ms);
   host->frame();
   EXPECT_FALSE(host->app->changed_on_disk) << "same bytes";
-  EXPECT_FALSE(std::count(host->repaints.begin(), host->repaints.end(), 1000ms))
-      << "the polling frame asks none";
+  EXPECT_TRUE(std::count(host->repaints.begin(), host->repaints.end(), 1000ms))
+      << "the polling frame asks for the next poll's";
   spit(config(), R"({"w_as_u":true})");
   host->advance(999ms);
   host->frame();
   EXPECT_FALSE(host->app->changed_on_disk) << "not yet a second";
+  EXPECT_TRUE(std::count(host->repaints.begin(), host->repaints.end(), 1ms)) << "the poll's frame";
   host->advance(1ms);
   host->frame();
   EXPECT_TRUE(host->app->changed_on_disk);
@@ -672,6 +674,51 @@ TEST_F(WindowTest, OutsideChangesAreNoticedByFingerprintOnceASecond) {
   EXPECT_TRUE(host->app->doc.draft().config.w_as_u);
   EXPECT_EQ(host->app->toast_state->first, "Đã tải lại cấu hình");
 }
+
+// Lets a window that nobody touches run as the native loop runs it: each
+// frame comes when the frames before it asked for one, and none comes when
+// they asked for none. Stops when `done` holds after a frame or when `span`
+// of the clock has passed; false when the window stopped asking for frames.
+bool idle(WindowHost& host, milliseconds span, const std::function<bool()>& done = nullptr) {
+  for (milliseconds passed{0}; passed < span;) {
+    if (host.repaints.empty()) return false;
+    const milliseconds next = *std::min_element(host.repaints.begin(), host.repaints.end());
+    host.advance(next);
+    passed += next;
+    host.frame();
+    if (done && done()) break;
+  }
+  return true;
+}
+
+class IdlePollTest : public WindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(IdlePollTest, LooksAtTheFileEverySecondAndShowsAnOutsideChangeAtOnce) {
+  spit(config(), R"({"w_as_u":false})");
+  auto host = open();
+  host->hidden = GetParam();
+  int polls = 0, frames = 0;
+  TimePoint polled = host->app->change_polled_at;
+  ASSERT_TRUE(idle(*host, 10s, [&] {
+    ++frames;
+    polls += std::exchange(polled, host->app->change_polled_at) != host->app->change_polled_at;
+    return false;
+  })) << "the window fell asleep";
+  EXPECT_GE(polls, 9);
+  EXPECT_LE(polls, 10);
+  EXPECT_LE(frames, polls + 3) << "an idle window wakes for the poll and little else";
+  EXPECT_FALSE(host->app->changed_on_disk);
+
+  spit(config(), R"({"w_as_u":true})");
+  ASSERT_TRUE(idle(*host, 1000ms, [&] { return host->app->changed_on_disk; }));
+  EXPECT_TRUE(host->app->changed_on_disk) << "seen within a second, without any input";
+  if (GetParam()) return;
+  idle(*host, 100ms);
+  EXPECT_TRUE(host->item("Bỏ qua")) << "the banner is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, IdlePollTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "hidden" : "visible"; });
 
 // A click shows its effect without waiting for more input or for the next
 // poll: the frames after it follow at once until the toolkit has settled
