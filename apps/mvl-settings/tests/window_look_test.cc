@@ -19,26 +19,6 @@
 namespace marivelle_settings::app {
 namespace {
 
-// The toolkit window whose name contains `part` (a child window's name holds
-// its parent's name and its own id).
-ImGuiWindow* window_named(std::string_view part) {
-  for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
-    if (window->Active && std::string_view(window->Name).find(part) != std::string_view::npos) return window;
-  }
-  return nullptr;
-}
-
-// Where the shapes and glyphs of one colour landed in a window (the edges of
-// shapes smoothed into transparency left out); empty when there are none.
-ImRect ink(const ImGuiWindow& window, theme::Rgba color) {
-  ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-  const ImU32 rgb = color.packed() & ~IM_COL32_A_MASK;
-  for (const ImDrawVert& v : window.DrawList->VtxBuffer) {
-    if ((v.col & ~IM_COL32_A_MASK) == rgb && (v.col & IM_COL32_A_MASK) != 0) box.Add(v.pos);
-  }
-  return box;
-}
-
 // How far right the content of a window reached in the last frame: text
 // counts with its whole width, whether it shows or not.
 float content_right(const ImGuiWindow& window) { return window.DC.CursorMaxPos.x; }

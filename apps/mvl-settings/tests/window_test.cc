@@ -720,6 +720,85 @@ TEST_P(IdlePollTest, LooksAtTheFileEverySecondAndShowsAnOutsideChangeAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Window, IdlePollTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "hidden" : "visible"; });
 
+// A configuration the window could not load stays what it was: the poll
+// compares it with what the load found, so it raises no banner until the file
+// really changes.
+struct Unreadable {
+  const char* name;
+  void (*make)(const fs::path& path);
+};
+
+std::string pseudo_random_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t x = 2463534242u;
+  for (char& c : bytes) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  return bytes;
+}
+
+const Unreadable UNREADABLE[] = {
+    {"invalid_json", [](const fs::path& path) { spit(path, R"({"w_as_u":)"); }},
+    {"invalid_utf8", [](const fs::path& path) { spit(path, "{\"macros\":{\"a\":\"\xff\xfe\"}}"); }},
+    {"nested_200_deep",
+     [](const fs::path& path) {
+       spit(path, "{\"a\":" + std::string(200, '[') + std::string(200, ']') + "}");
+     }},
+    {"random_bytes", [](const fs::path& path) { spit(path, pseudo_random_bytes(4096)); }},
+    {"fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    {"directory", [](const fs::path& path) { fs::create_directories(path / "inside"); }},
+    {"larger_than_64_mib",
+     [](const fs::path& path) {
+       spit(path, "{}");
+       fs::resize_file(path, (std::uintmax_t{64} << 20) + 1);
+     }},
+};
+
+class UnreadableTest : public WindowTest, public testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableTest, RaisesNoBannerUntilTheFileReallyChanges) {
+  GetParam().make(config());
+  auto host = open();
+  ASSERT_TRUE(host->app->read_only);
+  ASSERT_TRUE(idle(*host, 5s, [&] { return host->app->changed_on_disk; }));
+  EXPECT_FALSE(host->app->changed_on_disk);
+
+  // The issue list of the defaults shown in its place does not say that the
+  // configuration has no error.
+  host->panel = [](SettingsApp& app) { app.issues_panel(); };
+  host->frame();
+  const ImGuiWindow* panel = window_named("panel");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(ink(*panel, theme::GREEN).Min.x, FLT_MAX) << "no green all-clear";
+  EXPECT_NE(ink(*panel, theme::RED).Min.x, FLT_MAX);
+  host->panel = nullptr;
+
+  // Taking the defaults changes nothing on disk, so nothing is reported.
+  ASSERT_TRUE(host->click("Dùng mặc định và cho phép lưu"));
+  ASSERT_FALSE(host->app->read_only);
+  ASSERT_TRUE(idle(*host, 3s, [&] { return host->app->changed_on_disk; }));
+  EXPECT_FALSE(host->app->changed_on_disk);
+
+  // Another program puts a configuration in its place.
+  fs::remove_all(config());
+  spit(config(), R"({"w_as_u":true})");
+  ASSERT_TRUE(idle(*host, 1000ms, [&] { return host->app->changed_on_disk; }));
+  EXPECT_TRUE(host->app->changed_on_disk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, UnreadableTest, testing::ValuesIn(UNREADABLE),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, UnreadableFileRewrittenUnreadableIsAChangeToo) {
+  spit(config(), R"({"w_as_u":)");
+  auto host = open();
+  ASSERT_TRUE(host->app->read_only);
+  spit(config(), R"({"w_as_u":tru)");
+  ASSERT_TRUE(idle(*host, 1000ms, [&] { return host->app->changed_on_disk; }));
+  EXPECT_TRUE(host->app->changed_on_disk);
+}
+
 // A click shows its effect without waiting for more input or for the next
 // poll: the frames after it follow at once until the toolkit has settled
 // (popups measured, the edit reflected in the title), and then the window idles.
@@ -969,17 +1048,7 @@ const OnDisk ON_DISK[] = {
     {"missing", [](const fs::path&) {}, false},
     {"valid", [](const fs::path& path) { spit(path, "{}"); }, true},
     {"fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, true},
-    {"random_bytes",
-     [](const fs::path& path) {
-       std::string bytes(3 << 20, '\0');
-       std::uint32_t x = 2463534242u;
-       for (char& c : bytes) {
-         x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-         c = static_cast<char>(x);
-       }
-       spit(path, bytes);
-     },
-     true},
+    {"random_bytes", [](const fs::path& path) { spit(path, pseudo_random_bytes(3 << 20)); }, true},
 };
 
 class OnDiskTest : public WindowTest, public testing::WithParamInterface<OnDisk> {};

@@ -1,6 +1,5 @@
 // The frame driver: one frame of the window in a fixed order, with the
 // background work around the drawing.
-#include <config_document/raw.h>
 #include <mvl_unicode/unicode.h>
 
 #include <filesystem>
@@ -223,8 +222,7 @@ void SettingsApp::poll_outside_change() {
   change_polled_at = t;
   frame().request_repaint(std::chrono::duration_cast<milliseconds>(CHANGE_POLL));
   look_for_file();
-  auto raw = config_document::read_raw(doc.path());
-  if (!raw || raw->fingerprint != doc.raw().fingerprint) changed_on_disk = true;
+  if (DiskState::at(doc.path()) != last_read) changed_on_disk = true;
 }
 
 void SettingsApp::handle_close(const FrameInput& input) {

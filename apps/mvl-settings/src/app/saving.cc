@@ -37,6 +37,7 @@ void SettingsApp::save() {
   toast("Đã lưu cấu hình");
   // The save merged the draft into what was on disk: show the file as written.
   if (auto written = ConfigDocument::load(doc.path())) doc = std::move(written.value());
+  last_read = DiskState::of(doc.raw());
   sync_from_doc();
 }
 
@@ -47,6 +48,7 @@ void SettingsApp::reload() {
     return;
   }
   doc = std::move(loaded.value());
+  last_read = DiskState::of(doc.raw());
   read_only = false;
   changed_on_disk = false;
   sync_from_doc();

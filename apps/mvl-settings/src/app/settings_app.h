@@ -17,6 +17,7 @@
 
 #include "app/app_editor.h"
 #include "app/desktop.h"
+#include "app/disk_state.h"
 #include "app/file_question.h"
 #include "app/gui_context.h"
 #include "app/tab.h"
@@ -114,6 +115,9 @@ class SettingsApp {
   // make of it; looked at with each load and each outside-change poll.
   bool file_on_disk = false;
   bool read_only = false;
+  // What was at the path when the window last loaded or saved the file, also
+  // when the load failed; the outside-change poll compares the file with it.
+  DiskState last_read;
   bool changed_on_disk = false;
   std::vector<Issue> issues;
   std::vector<MacroRow> macro_rows;
