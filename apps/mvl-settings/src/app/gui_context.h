@@ -64,6 +64,11 @@ std::uint64_t picture_hash(const ImDrawData& picture);
 // editing a text field).
 void enter_activates();
 
+// The text field being edited, if any, takes the text it holds now as the one
+// that Escape returns it to; what was typed before is no longer undone by
+// Escape. For a save: the saved text stays.
+void keep_edited_text();
+
 // One frame without a window at the given size: the toolkit's frame around
 // `SettingsApp::render`, its draw output thrown away.
 void headless_frame(SettingsApp& app, const FrameInput& input, float width, float height, float seconds);

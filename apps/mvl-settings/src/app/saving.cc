@@ -26,6 +26,9 @@ void SettingsApp::save() {
     if (saved.error().kind() == config_document::Error::Kind::Conflict) changed_on_disk = true;
     return;
   }
+  // What the field being edited holds is on disk now: Escape in it no longer
+  // goes back to the text from before the save.
+  keep_edited_text();
   if (!saved.value()) {
     toast("Không có thay đổi để lưu");
     return;
