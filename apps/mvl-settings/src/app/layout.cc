@@ -16,7 +16,7 @@ namespace {
 
 using config_document::Severity;
 
-constexpr float SIDE_WIDTH = 196, TAB_BUTTON_WIDTH = 176, TAB_BUTTON_HEIGHT = 32;
+constexpr float TAB_BUTTON_WIDTH = 176, TAB_BUTTON_HEIGHT = 32;
 constexpr ImGuiWindowFlags PANEL = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                    ImGuiWindowFlags_NoScrollWithMouse;

@@ -71,6 +71,8 @@ inline constexpr std::string_view VERSION_TEXT = "0.1.2";
 
 // Initial window size and the minimum, in pixels.
 inline constexpr float DEFAULT_WIDTH = 1040, DEFAULT_HEIGHT = 720, MIN_WIDTH = 900, MIN_HEIGHT = 600;
+// Width of the side panel with the tab buttons.
+inline constexpr float SIDE_WIDTH = 196;
 
 class SettingsApp {
  public:

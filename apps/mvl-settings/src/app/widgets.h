@@ -34,6 +34,9 @@ void space(float pixels);
 // fits, else its start and end around "…", as much of each as fits. A letter
 // keeps its combining marks. Nothing fits: "…" alone.
 std::string shorten_middle(std::string_view text, float max_width);
+// The same for text wrapped at `wrap_width`: whole when its lines fit in
+// `max_height` points, else shortened in the middle until they do.
+std::string shorten_middle_wrapped(std::string_view text, float wrap_width, float max_height);
 // A tooltip of the last item while it is hovered, wrapped at a fixed width.
 void tooltip(std::string_view text);
 // The widgets below are drawn in the palette's look of the state they are in:
