@@ -959,6 +959,114 @@ TEST_F(WindowTest, ArrowKeysReachACheckBoxAndSpaceOrEnterToggleIt) {
   EXPECT_EQ(host->app->doc.draft().config.auto_capitalize, before);
 }
 
+// Input that arrives between two frames takes effect whole and in order,
+// however quick: a press and its release in one frame's input still press.
+struct QuickInput {
+  const char* name;
+  void (*send)(InputQueue& queue, ImVec2 box);
+  int toggles;
+};
+
+void tap(InputQueue& queue, ImGuiKey key) {
+  queue.key(key, true, {});
+  queue.key(key, false, {});
+}
+
+// A letter key as a keyboard sends it: its press, its text, its release. The
+// toolkit knows no key of its own for most letters; each gets a place of its
+// own in the key array.
+void type_letter(InputQueue& queue, char letter) {
+  const int key = ImGuiKey_COUNT + letter;
+  queue.key(key, true, {});
+  queue.text(std::string(1, letter));
+  queue.key(key, false, {});
+}
+
+void click_at(InputQueue& queue, ImVec2 at) {
+  queue.mouse_move(at);
+  queue.mouse_button(0, true, at);
+  queue.mouse_button(0, false, at);
+}
+
+const QuickInput QUICK_INPUTS[] = {
+    {"space_tap", [](InputQueue& q, ImVec2) { tap(q, ImGuiKey_Space); }, 1},
+    {"three_space_taps",
+     [](InputQueue& q, ImVec2) {
+       for (int i = 0; i < 3; ++i) tap(q, ImGuiKey_Space);
+     },
+     3},
+    {"enter_tap", [](InputQueue& q, ImVec2) { tap(q, ImGuiKey_Enter); }, 1},
+    {"click", [](InputQueue& q, ImVec2 box) { click_at(q, box); }, 1},
+    {"two_clicks",
+     [](InputQueue& q, ImVec2 box) {
+       click_at(q, box);
+       click_at(q, box);
+     },
+     2},
+    {"click_then_away",
+     [](InputQueue& q, ImVec2 box) {
+       click_at(q, box);
+       q.mouse_move(ImVec2(5, 5));
+     },
+     1},
+};
+
+class QuickInputTest : public WindowTest, public testing::WithParamInterface<QuickInput> {};
+
+TEST_P(QuickInputTest, EveryPressBetweenTwoFramesTakesEffect) {
+  auto host = open();
+  host->app->tab = Tab::Typing;
+  host->frame();
+  const ProbedItem* box = host->item("Viết hoa đầu câu");
+  ASSERT_TRUE(box);
+  const ImGuiID id = box->id;
+  const ImVec2 middle((box->x0 + box->x1) / 2, (box->y0 + box->y1) / 2);
+  for (int i = 0; i < 40 && nav_id() != id; ++i) host->press(ImGuiKey_DownArrow);
+  ASSERT_EQ(nav_id(), id) << "the arrow keys never reached the check box";
+
+  GetParam().send(host->queue, middle);
+  int toggles = 0, frames = 0;
+  bool value = host->app->doc.draft().config.auto_capitalize;
+  for (; frames < 20 && (host->queue.waiting() || frames < 2); ++frames) {
+    host->frame();
+    toggles += std::exchange(value, host->app->doc.draft().config.auto_capitalize) != value;
+  }
+  host->frame();
+  toggles += value != host->app->doc.draft().config.auto_capitalize;
+  EXPECT_EQ(toggles, GetParam().toggles);
+  EXPECT_FALSE(host->queue.waiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, QuickInputTest, testing::ValuesIn(QUICK_INPUTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, QuickTypingKeepsTheOrderOfKeysAndText) {
+  spit(config(), R"({"macros":{"a":"x"}})");
+  auto host = open();
+  host->app->tab = Tab::Macros;
+  ASSERT_TRUE(host->type("macro-value-0", "x"));
+  // "a", Backspace, "b" typed faster than a frame: the Backspace takes the a.
+  type_letter(host->queue, 'a');
+  tap(host->queue, ImGuiKey_Backspace);
+  type_letter(host->queue, 'b');
+  for (int i = 0; i < 10 && host->queue.waiting(); ++i) host->frame();
+  host->frame();
+  EXPECT_EQ(host->app->doc.draft().config.macros.at("a"), "xb");
+}
+
+// A save shortcut pressed after typing saves what was typed before it.
+TEST_F(WindowTest, SaveShortcutWaitsForTheTypingBeforeIt) {
+  spit(config(), R"({"macros":{"a":"x"}})");
+  auto host = open();
+  host->app->tab = Tab::Macros;
+  ASSERT_TRUE(host->type("macro-value-0", "x"));
+  tap(host->queue, ImGuiKey_Backspace);
+  type_letter(host->queue, 'y');
+  host->queue.save_shortcut();
+  for (int i = 0; i < 10 && host->queue.waiting(); ++i) host->frame();
+  EXPECT_EQ(nlohmann::json::parse(slurp(config()))["macros"]["a"], "y");
+}
+
 TEST_F(WindowTest, EscapeClosesAnOpenComboBox) {
   auto host = open();
   host->app->tab = Tab::Typing;
