@@ -368,17 +368,30 @@ bool check_box(std::string_view label, bool& flag, bool enabled) {
   return changed && enabled;
 }
 
-bool input_text(std::string_view id, std::string& text, std::string_view hint, float width) {
+namespace {
+
+bool text_field(std::string_view id, std::string& text, std::string_view hint, float width,
+                ImGuiInputTextFlags flags) {
   const std::string label = "##" + std::string(id);
   const std::string hint_text(hint);
   ImGui::SetNextItemWidth(width);
   Painted painted(Surface::Field);
   // The field writes into the string's own buffer, which holds its terminator.
-  const bool changed =
+  const bool result =
       ImGui::InputTextWithHint(label.c_str(), hint_text.c_str(), text.data(), text.capacity() + 1,
-                               ImGuiInputTextFlags_CallbackResize, grow_string, &text);
+                               flags | ImGuiInputTextFlags_CallbackResize, grow_string, &text);
   painted.finish(item_state(true), item_rect());
-  return changed;
+  return result;
+}
+
+}  // namespace
+
+bool input_text(std::string_view id, std::string& text, std::string_view hint, float width) {
+  return text_field(id, text, hint, width, ImGuiInputTextFlags_None);
+}
+
+bool input_text_entered(std::string_view id, std::string& text, std::string_view hint, float width) {
+  return text_field(id, text, hint, width, ImGuiInputTextFlags_EnterReturnsTrue);
 }
 
 void text_view(std::string_view id, std::string text, float rows) {

@@ -88,6 +88,9 @@ bool check_box(std::string_view label, bool& flag, bool enabled = true);
 // A one-line text field editing `text`, `width` wide, showing `hint` while
 // empty; true when the user changed the text in this frame.
 bool input_text(std::string_view id, std::string& text, std::string_view hint, float width);
+// The same field, true instead in the frame in which the user pressed Enter
+// in it (which ends its editing).
+bool input_text_entered(std::string_view id, std::string& text, std::string_view hint, float width);
 // A read-only text box in monospace, as wide as the region and `rows` lines
 // high, that scrolls and lets the user select and copy.
 void text_view(std::string_view id, std::string text, float rows);
