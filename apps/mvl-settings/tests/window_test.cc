@@ -1067,6 +1067,53 @@ TEST_F(WindowTest, SaveShortcutWaitsForTheTypingBeforeIt) {
   EXPECT_EQ(nlohmann::json::parse(slurp(config()))["macros"]["a"], "y");
 }
 
+// Ctrl+Tab into the tab's panel marks nothing there; the first Down marks the
+// tab's first control, whatever tab was shown before.
+struct PanelEntry {
+  Tab tab;
+  const char* first;  // the tab's first control
+};
+
+const PanelEntry PANEL_ENTRIES[] = {
+    {Tab::Overview, "Mở thư mục"}, {Tab::Typing, "Khôi phục nhóm"},   {Tab::Macros, "Khôi phục tùy chọn"},
+    {Tab::Apps, "Khôi phục nhóm"}, {Tab::Advanced, "Khôi phục nhóm"}, {Tab::Diagnostics, "Kiểm tra lại"},
+};
+
+class PanelEntryTest : public WindowTest, public testing::WithParamInterface<PanelEntry> {};
+
+TEST_P(PanelEntryTest, FirstDownAfterCtrlTabMarksTheFirstControl) {
+  auto host = open();
+  host->app->running_loaded = true;  // no scan of this machine's applications
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  auto enter_panel = [&] {
+    auto in_panel = [&] {
+      return g.NavWindow && std::string_view(g.NavWindow->RootWindow->Name) == "##central";
+    };
+    for (int i = 0; i < 4 && !in_panel(); ++i) {
+      host->press(ImGuiKey_Tab, true);
+      host->frame();
+    }
+    return in_panel();
+  };
+  // Keyboard work in another tab's panel first, then the tab switched with a click.
+  host->app->tab = GetParam().tab == Tab::Overview ? Tab::Typing : Tab::Overview;
+  host->frame();
+  ASSERT_TRUE(enter_panel());
+  host->press(ImGuiKey_DownArrow);
+  host->press(ImGuiKey_DownArrow);
+  ASSERT_TRUE(
+      host->click(std::string(tab_icon(GetParam().tab)) + "  " + std::string(tab_label(GetParam().tab))));
+  ASSERT_TRUE(enter_panel()) << "Ctrl+Tab never reached the panel";
+  EXPECT_EQ(nav_id(), 0u) << "nothing marked on entering";
+  host->press(ImGuiKey_DownArrow);
+  const ProbedItem* first = host->item(GetParam().first);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(nav_id(), first->id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, PanelEntryTest, testing::ValuesIn(PANEL_ENTRIES),
+                         [](const auto& info) { return std::string(canonical_name(info.param.tab)); });
+
 TEST_F(WindowTest, EscapeClosesAnOpenComboBox) {
   auto host = open();
   host->app->tab = Tab::Typing;

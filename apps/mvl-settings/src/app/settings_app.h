@@ -240,6 +240,8 @@ class SettingsApp {
 
   // Layout measures of the last frame.
   float top_height_ = 60, bottom_height_ = 28;
+  // The tab the central panel showed in the last frame.
+  std::optional<Tab> central_tab_;
   // The toolkit's marks at the end of the last frame, and how many frames in
   // a row have been drawn at once for the toolkit to settle.
   ToolkitMarks settle_marks_;
