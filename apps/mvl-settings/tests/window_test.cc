@@ -942,15 +942,23 @@ INSTANTIATE_TEST_SUITE_P(Window, PictureTest, testing::ValuesIn(PICTURE_CHANGES)
 
 ImGuiID nav_id() { return ImGui::GetCurrentContext()->NavId; }
 
+// Shows the Typing tab and moves the keyboard's mark onto the check box
+// "Viết hoa đầu câu" with the arrow keys; where the box is, or none when the
+// arrows never reached it.
+std::optional<ProbedItem> reach_auto_capitalize(WindowHost& host) {
+  host.app->tab = Tab::Typing;
+  host.frame();
+  const ProbedItem* box = host.item("Viết hoa đầu câu");
+  if (!box) return std::nullopt;
+  const ProbedItem found = *box;
+  for (int i = 0; i < 40 && nav_id() != found.id; ++i) host.press(ImGuiKey_DownArrow);
+  if (nav_id() != found.id) return std::nullopt;
+  return found;
+}
+
 TEST_F(WindowTest, ArrowKeysReachACheckBoxAndSpaceOrEnterToggleIt) {
   auto host = open();
-  host->app->tab = Tab::Typing;
-  host->frame();
-  const ProbedItem* box = host->item("Viết hoa đầu câu");
-  ASSERT_TRUE(box);
-  const ImGuiID id = box->id;
-  for (int i = 0; i < 40 && nav_id() != id; ++i) host->press(ImGuiKey_DownArrow);
-  ASSERT_EQ(nav_id(), id) << "the arrow keys never reached the check box";
+  ASSERT_TRUE(reach_auto_capitalize(*host)) << "the arrow keys never reached the check box";
   const bool before = host->app->doc.draft().config.auto_capitalize;
   host->press(ImGuiKey_Space);
   EXPECT_NE(host->app->doc.draft().config.auto_capitalize, before);
@@ -1015,14 +1023,9 @@ class QuickInputTest : public WindowTest, public testing::WithParamInterface<Qui
 
 TEST_P(QuickInputTest, EveryPressBetweenTwoFramesTakesEffect) {
   auto host = open();
-  host->app->tab = Tab::Typing;
-  host->frame();
-  const ProbedItem* box = host->item("Viết hoa đầu câu");
-  ASSERT_TRUE(box);
-  const ImGuiID id = box->id;
+  const std::optional<ProbedItem> box = reach_auto_capitalize(*host);
+  ASSERT_TRUE(box) << "the arrow keys never reached the check box";
   const ImVec2 middle((box->x0 + box->x1) / 2, (box->y0 + box->y1) / 2);
-  for (int i = 0; i < 40 && nav_id() != id; ++i) host->press(ImGuiKey_DownArrow);
-  ASSERT_EQ(nav_id(), id) << "the arrow keys never reached the check box";
 
   GetParam().send(host->queue, middle);
   int toggles = 0, frames = 0;
