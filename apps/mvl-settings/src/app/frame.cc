@@ -215,7 +215,7 @@ void SettingsApp::take_screenshot(const FrameInput& input) {
 void SettingsApp::poll_outside_change() {
   const TimePoint t = now();
   const auto since = elapsed(t, change_polled_at);
-  if (t < change_polled_at || since < CHANGE_POLL) {
+  if (since < CHANGE_POLL) {
     frame().request_repaint(std::chrono::ceil<milliseconds>(CHANGE_POLL - since));
     return;
   }
