@@ -192,15 +192,48 @@ TEST_F(AppsTabTest, ForgetRemovesRememberedStatesOneByOne) {
   EXPECT_TRUE(file.value("app_modes", json::object()).empty()) << file.dump();
 }
 
-TEST_F(AppsTabTest, BlankManualAddKeepsTheTextAndRaisesTheNotice) {
+// The manual add: its button, or Enter in its field. A text that normalises
+// to nothing stays in the field and raises the notice.
+struct ManualAdd {
+  const char* name;
+  bool enter;
+  const char* typed;
+  const char* added;  // the id selected, none when refused
+};
+
+const ManualAdd MANUAL_ADDS[] = {
+    {"button", false, "Zed.desktop", "zed"},
+    {"enter", true, "Zed.desktop", "zed"},
+    {"blank_button", false, "   ", nullptr},
+    {"blank_enter", true, "   ", nullptr},
+};
+
+class ManualAddTest : public AppsTabTest, public testing::WithParamInterface<ManualAdd> {};
+
+TEST_P(ManualAddTest, AddsAndSelectsOrRefuses) {
+  const ManualAdd& c = GetParam();
   auto& host = open();
   const auto selected = host.app->selected_app;
-  ASSERT_TRUE(host.type("new_app_id", "   "));
-  ASSERT_TRUE(host.click("Thêm"));
-  EXPECT_EQ(host.app->notice, "App id không hợp lệ.");
-  EXPECT_EQ(host.app->new_app_id, "   ");
-  EXPECT_EQ(host.app->selected_app, selected);
+  ASSERT_TRUE(host.type("new_app_id", c.typed));
+  if (c.enter) {
+    host.press(ImGuiKey_Enter);
+  } else {
+    ASSERT_TRUE(host.click("Thêm"));
+  }
+  if (c.added) {
+    EXPECT_EQ(host.app->selected_app, c.added);
+    EXPECT_EQ(std::count(host.app->app_ids.begin(), host.app->app_ids.end(), c.added), 1);
+    EXPECT_EQ(host.app->new_app_id, "");
+    EXPECT_FALSE(host.app->notice);
+  } else {
+    EXPECT_EQ(host.app->notice, "App id không hợp lệ.");
+    EXPECT_EQ(host.app->new_app_id, c.typed);
+    EXPECT_EQ(host.app->selected_app, selected);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(AppsTab, ManualAddTest, testing::ValuesIn(MANUAL_ADDS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppsTabTest, ClickingARunningAppAddsOrSelectsIt) {
   auto& host = open({}, {{"firefox", "Firefox"}, {"newapp", "New App  ·  newapp --x"}});

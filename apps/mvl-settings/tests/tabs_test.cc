@@ -239,6 +239,34 @@ TEST_F(TabsTest, RetypingOnlyCaseOrSpacesChangesNoEntry) {
   EXPECT_TRUE(marks(*host).empty());
 }
 
+// Escape in a text field drops what was typed since the field took focus or,
+// when the draft was saved meanwhile, since that save; never the save itself.
+TEST_F(TabsTest, EscapeAfterASaveLeavesTheSavedText) {
+  spit(config(), R"({"macros":{"a":"b"}})");
+  auto host = open_tab(Tab::Macros);
+  ASSERT_TRUE(host->type("macro-value-0", "banh"));
+  host->frame(saving());
+  ASSERT_EQ(nlohmann::json::parse(slurp(config()))["macros"]["a"], "banh");
+  ASSERT_TRUE(ImGui::GetActiveID()) << "the field is still being edited";
+  ImGui::GetIO().AddInputCharactersUTF8("x");
+  host->frame();
+  ASSERT_EQ(host->app->doc.draft().config.macros.at("a"), "banhx");
+
+  host->press(ImGuiKey_Escape);
+  EXPECT_EQ(host->app->macro_rows[0].value, "banh");
+  EXPECT_EQ(host->app->doc.draft().config.macros.at("a"), "banh") << "only the x is undone";
+  EXPECT_FALSE(ImGui::GetActiveID());
+  host->frame(saving());
+  EXPECT_EQ(nlohmann::json::parse(slurp(config()))["macros"]["a"], "banh");
+
+  // Saved with nothing typed after it: Escape changes nothing at all.
+  ASSERT_TRUE(host->type("macro-value-0", "phở"));
+  host->frame(saving());
+  host->press(ImGuiKey_Escape);
+  EXPECT_EQ(host->app->doc.draft().config.macros.at("a"), "phở");
+  EXPECT_FALSE(host->app->doc.is_dirty());
+}
+
 TEST_F(TabsTest, CopyJsonTakesTheTableAsTheRowsDescribeIt) {
   spit(config(), R"({"macros":{"b":"say \"hi\"","a":"x\\y"}})");
   auto host = open_tab(Tab::Macros);

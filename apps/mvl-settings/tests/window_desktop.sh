@@ -100,4 +100,26 @@ start --hidden
 await --within 2 bash -c "xprop -id $window WM_STATE | grep -q Iconic" ||
   fail "a hidden start without the marker is '$(window_state)'"
 end_with INT
+
+# Taps quicker than the frames: a Space that xdotool presses and releases at
+# once, both before the next frame, still toggles the focused check box. Ten
+# bursts of nine taps, each burst saved and the file read back: a tap lost
+# leaves the burst's value unsaved.
+start --tab typing --no-tray
+await normal && await viewable || fail "the window did not come up"
+sleep 0.5
+xdotool mousemove --window "$window" 215 295 click 1 # "Kiểm tra chính tả", unticked and focused
+saved() { await --within 2 grep -q "\"spell_check\": *$1" config.json; }
+xdotool key ctrl+s
+saved false || fail "the click was not saved: $(tr -d '\n' < config.json)"
+xdotool key Down Up # the keyboard's mark back on it
+expected=false
+for burst in $(seq 10); do
+  [[ $expected == false ]] && expected=true || expected=false
+  # shellcheck disable=SC2046
+  xdotool key $(printf 'space %.0s' {1..9}) ctrl+s
+  saved "$expected" || fail "burst $burst lost a tap: the file holds $(tr -d '\n' < config.json)"
+done
+end_with TERM
+echo "90 quick taps of Space took effect"
 echo ok

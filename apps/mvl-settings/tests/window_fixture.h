@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "theme/theme.h"
 #include "window_host.h"
 
 namespace marivelle_settings::app {
@@ -33,6 +34,26 @@ inline std::string slurp(const fs::path& path) {
 
 inline void spit(const fs::path& path, std::string_view text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The toolkit window whose name contains `part` (a child window's name holds
+// its parent's name and its own id).
+inline ImGuiWindow* window_named(std::string_view part) {
+  for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
+    if (window->Active && std::string_view(window->Name).find(part) != std::string_view::npos) return window;
+  }
+  return nullptr;
+}
+
+// Where the shapes and glyphs of one colour landed in a window (the edges of
+// shapes smoothed into transparency left out); empty when there are none.
+inline ImRect ink(const ImGuiWindow& window, theme::Rgba color) {
+  ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+  const ImU32 rgb = color.packed() & ~IM_COL32_A_MASK;
+  for (const ImDrawVert& v : window.DrawList->VtxBuffer) {
+    if ((v.col & ~IM_COL32_A_MASK) == rgb && (v.col & IM_COL32_A_MASK) != 0) box.Add(v.pos);
+  }
+  return box;
 }
 
 // The tray as the window sees it: clicks the test queues, a record of the

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/gui_context.h"
+#include "app/input_queue.h"
 #include "app/item_probe.h"
 #include "app/settings_app.h"
 
@@ -98,6 +99,9 @@ class WindowHost final : public Frame, public Clock {
     repaints.clear();
     clear_probed_items();
     input.hidden = input.hidden || hidden;
+    // Only input sent through the queue: the helpers below set the toolkit's
+    // input themselves, frame by frame.
+    if (queue.waiting()) input.save_shortcuts += queue.apply();
     if (!panel) {
       headless_frame(*app, input, width, height, 1.0f / 60);
       presented = presenter.take(*ImGui::GetDrawData(), input.hidden);
@@ -201,6 +205,8 @@ class WindowHost final : public Frame, public Clock {
     return false;
   }
 
+  // Input that arrives between frames, as the native frame queues it.
+  InputQueue queue;
   // When set, a frame draws only this part of the window, alone in a plain
   // toolkit window, instead of the whole window.
   std::function<void(SettingsApp&)> panel;

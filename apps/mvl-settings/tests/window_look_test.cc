@@ -19,26 +19,6 @@
 namespace marivelle_settings::app {
 namespace {
 
-// The toolkit window whose name contains `part` (a child window's name holds
-// its parent's name and its own id).
-ImGuiWindow* window_named(std::string_view part) {
-  for (ImGuiWindow* window : ImGui::GetCurrentContext()->Windows) {
-    if (window->Active && std::string_view(window->Name).find(part) != std::string_view::npos) return window;
-  }
-  return nullptr;
-}
-
-// Where the shapes and glyphs of one colour landed in a window (the edges of
-// shapes smoothed into transparency left out); empty when there are none.
-ImRect ink(const ImGuiWindow& window, theme::Rgba color) {
-  ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
-  const ImU32 rgb = color.packed() & ~IM_COL32_A_MASK;
-  for (const ImDrawVert& v : window.DrawList->VtxBuffer) {
-    if ((v.col & ~IM_COL32_A_MASK) == rgb && (v.col & IM_COL32_A_MASK) != 0) box.Add(v.pos);
-  }
-  return box;
-}
-
 // How far right the content of a window reached in the last frame: text
 // counts with its whole width, whether it shows or not.
 float content_right(const ImGuiWindow& window) { return window.DC.CursorMaxPos.x; }
@@ -50,19 +30,24 @@ float text_width(std::string_view s, fonts::Style style) {
 
 float line_height(fonts::Style style) { return fonts::get(style)->FontSize; }
 
-// A configuration path of exactly `length` characters under `base`, through
-// folders with Vietnamese names; the folders are made.
-fs::path long_config_path(const fs::path& base, std::size_t length) {
+// A path of exactly `length` characters under `base`, through folders with
+// Vietnamese names, to a file of the name `file`.
+fs::path long_path(const fs::path& base, std::size_t length, std::u32string_view file = U"/config.json") {
   static const std::u32string NAMES[] = {U"Tài liệu cá nhân của tôi", U"Cấu hình bộ gõ tiếng Việt",
                                          U"Những thiết lập quan trọng nhất", U"Thư mục đồng bộ dự phòng"};
   std::u32string path = unicode::decode_utf8(base.string());
-  const std::u32string file = U"/config.json";
   for (std::size_t i = 0; path.size() + 1 + NAMES[i % 4].size() + file.size() < length; ++i) {
     path += U"/" + NAMES[i % 4];
   }
-  path += U"/" + std::u32string(length - path.size() - 1 - file.size(), U'ư') + file;
+  path += U"/" + std::u32string(length - path.size() - 1 - file.size(), U'ư');
+  path += file;
   EXPECT_EQ(path.size(), length);
-  const fs::path result(unicode::encode_utf8(path));
+  return fs::path(unicode::encode_utf8(path));
+}
+
+// The same as a configuration path whose folders are made.
+fs::path long_config_path(const fs::path& base, std::size_t length) {
+  const fs::path result = long_path(base, length);
   fs::create_directories(result.parent_path());
   return result;
 }
@@ -246,16 +231,60 @@ TEST_P(BannerTest, WrapsAndKeepsItsButtonsInTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Look, BannerTest, testing::ValuesIn(BANNER_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LookTest, ToastLeavesTheStatusBarsCountsInSight) {
+// ---- Toasts: inside the window at its smallest, over neither the header nor
+// the status bar's counts, however long the path they name.
+
+struct ToastCase {
+  const char* name;
+  float width, height;
+  std::size_t path_length;
+  bool import;  // the import's toast, else the export's
+  bool whole;   // the text fits whole
+};
+
+const ToastCase TOAST_CASES[] = {
+    {"short_import_900x600", MIN_WIDTH, MIN_HEIGHT, 45, true, true},
+    {"export_300_900x600", MIN_WIDTH, MIN_HEIGHT, 300, false, true},
+    {"import_300_900x600", MIN_WIDTH, MIN_HEIGHT, 300, true, true},
+    {"export_300_1040x720", DEFAULT_WIDTH, DEFAULT_HEIGHT, 300, false, true},
+    {"import_4000_900x600", MIN_WIDTH, MIN_HEIGHT, 4000, true, false},
+};
+
+class ToastTest : public LookTest, public testing::WithParamInterface<ToastCase> {};
+
+TEST_P(ToastTest, WrapsInsideTheWindowAboveTheCounts) {
+  const ToastCase& c = GetParam();
   spit(config(), ERRORS_AND_WARNINGS);
   auto host = open_at(config());
-  host->app->toast("Đã nạp /tmp/a.json — bấm Lưu để ghi");
+  host->width = c.width;
+  host->height = c.height;
+  const std::string path = long_path("/home/người dùng", c.path_length, U"/marivelle-config.json").string();
+  const std::string text = c.import ? "Đã nạp " + path + " — bấm Lưu để ghi" : "Đã xuất cấu hình ra " + path;
+  host->app->toast(text);
   for (int i = 0; i < 3; ++i) host->frame();
+  const ImGuiWindow* top = window_named("##top");
   const ImGuiWindow* bar = window_named("##bottom");
   const ImGuiWindow* toast = window_named("toast");
-  ASSERT_TRUE(bar && toast);
-  EXPECT_LE(toast->Pos.y + toast->Size.y, bar->Pos.y);
+  ASSERT_TRUE(top && bar && toast);
+  EXPECT_GE(toast->Pos.x, SIDE_WIDTH) << "right of the tab buttons";
+  EXPECT_LE(toast->Pos.x + toast->Size.x, c.width);
+  EXPECT_GE(toast->Pos.y, top->Pos.y + top->Size.y) << "under the header";
+  EXPECT_LE(toast->Pos.y + toast->Size.y, bar->Pos.y) << "over the status bar";
+  // The window fits its text: nothing of it is cut off.
+  const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+  EXPECT_LE(toast->ContentSize.x + 2 * padding.x, toast->Size.x + 1);
+  EXPECT_LE(toast->ContentSize.y + 2 * padding.y, toast->Size.y + 1);
+  const float wrap = toast->ContentSize.x + 1;
+  const float full = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap).y;
+  if (c.whole) {
+    EXPECT_GE(toast->ContentSize.y, full - 1) << "every line of the text";
+  } else {
+    EXPECT_LT(toast->ContentSize.y, full) << "shortened to the room there is";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Look, ToastTest, testing::ValuesIn(TOAST_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ui::space changes the gap between two rows by its amount beyond one item
 // spacing, a negative amount making it smaller.

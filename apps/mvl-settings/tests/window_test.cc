@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "window_fixture.h"
@@ -650,12 +651,13 @@ TEST_F(WindowTest, OutsideChangesAreNoticedByFingerprintOnceASecond) {
   host->advance(1000ms);
   host->frame();
   EXPECT_FALSE(host->app->changed_on_disk) << "same bytes";
-  EXPECT_FALSE(std::count(host->repaints.begin(), host->repaints.end(), 1000ms))
-      << "the polling frame asks none";
+  EXPECT_TRUE(std::count(host->repaints.begin(), host->repaints.end(), 1000ms))
+      << "the polling frame asks for the next poll's";
   spit(config(), R"({"w_as_u":true})");
   host->advance(999ms);
   host->frame();
   EXPECT_FALSE(host->app->changed_on_disk) << "not yet a second";
+  EXPECT_TRUE(std::count(host->repaints.begin(), host->repaints.end(), 1ms)) << "the poll's frame";
   host->advance(1ms);
   host->frame();
   EXPECT_TRUE(host->app->changed_on_disk);
@@ -671,6 +673,130 @@ TEST_F(WindowTest, OutsideChangesAreNoticedByFingerprintOnceASecond) {
   EXPECT_FALSE(host->app->changed_on_disk);
   EXPECT_TRUE(host->app->doc.draft().config.w_as_u);
   EXPECT_EQ(host->app->toast_state->first, "Đã tải lại cấu hình");
+}
+
+// Lets a window that nobody touches run as the native loop runs it: each
+// frame comes when the frames before it asked for one, and none comes when
+// they asked for none. Stops when `done` holds after a frame or when `span`
+// of the clock has passed; false when the window stopped asking for frames.
+bool idle(WindowHost& host, milliseconds span, const std::function<bool()>& done = nullptr) {
+  for (milliseconds passed{0}; passed < span;) {
+    if (host.repaints.empty()) return false;
+    const milliseconds next = *std::min_element(host.repaints.begin(), host.repaints.end());
+    host.advance(next);
+    passed += next;
+    host.frame();
+    if (done && done()) break;
+  }
+  return true;
+}
+
+class IdlePollTest : public WindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(IdlePollTest, LooksAtTheFileEverySecondAndShowsAnOutsideChangeAtOnce) {
+  spit(config(), R"({"w_as_u":false})");
+  auto host = open();
+  host->hidden = GetParam();
+  int polls = 0, frames = 0;
+  TimePoint polled = host->app->change_polled_at;
+  ASSERT_TRUE(idle(*host, 10s, [&] {
+    ++frames;
+    polls += std::exchange(polled, host->app->change_polled_at) != host->app->change_polled_at;
+    return false;
+  })) << "the window fell asleep";
+  EXPECT_GE(polls, 9);
+  EXPECT_LE(polls, 10);
+  EXPECT_LE(frames, polls + 3) << "an idle window wakes for the poll and little else";
+  EXPECT_FALSE(host->app->changed_on_disk);
+
+  spit(config(), R"({"w_as_u":true})");
+  ASSERT_TRUE(idle(*host, 1000ms, [&] { return host->app->changed_on_disk; }));
+  EXPECT_TRUE(host->app->changed_on_disk) << "seen within a second, without any input";
+  if (GetParam()) return;
+  idle(*host, 100ms);
+  EXPECT_TRUE(host->item("Bỏ qua")) << "the banner is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, IdlePollTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "hidden" : "visible"; });
+
+// A configuration the window could not load stays what it was: the poll
+// compares it with what the load found, so it raises no banner until the file
+// really changes.
+struct Unreadable {
+  const char* name;
+  void (*make)(const fs::path& path);
+};
+
+std::string pseudo_random_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  std::uint32_t x = 2463534242u;
+  for (char& c : bytes) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  return bytes;
+}
+
+const Unreadable UNREADABLE[] = {
+    {"invalid_json", [](const fs::path& path) { spit(path, R"({"w_as_u":)"); }},
+    {"invalid_utf8", [](const fs::path& path) { spit(path, "{\"macros\":{\"a\":\"\xff\xfe\"}}"); }},
+    {"nested_200_deep",
+     [](const fs::path& path) {
+       spit(path, "{\"a\":" + std::string(200, '[') + std::string(200, ']') + "}");
+     }},
+    {"random_bytes", [](const fs::path& path) { spit(path, pseudo_random_bytes(4096)); }},
+    {"fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+    {"directory", [](const fs::path& path) { fs::create_directories(path / "inside"); }},
+    {"larger_than_64_mib",
+     [](const fs::path& path) {
+       spit(path, "{}");
+       fs::resize_file(path, (std::uintmax_t{64} << 20) + 1);
+     }},
+};
+
+class UnreadableTest : public WindowTest, public testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableTest, RaisesNoBannerUntilTheFileReallyChanges) {
+  GetParam().make(config());
+  auto host = open();
+  ASSERT_TRUE(host->app->read_only);
+  ASSERT_TRUE(idle(*host, 5s, [&] { return host->app->changed_on_disk; }));
+  EXPECT_FALSE(host->app->changed_on_disk);
+
+  // The issue list of the defaults shown in its place does not say that the
+  // configuration has no error.
+  host->panel = [](SettingsApp& app) { app.issues_panel(); };
+  host->frame();
+  const ImGuiWindow* panel = window_named("panel");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(ink(*panel, theme::GREEN).Min.x, FLT_MAX) << "no green all-clear";
+  EXPECT_NE(ink(*panel, theme::RED).Min.x, FLT_MAX);
+  host->panel = nullptr;
+
+  // Taking the defaults changes nothing on disk, so nothing is reported.
+  ASSERT_TRUE(host->click("Dùng mặc định và cho phép lưu"));
+  ASSERT_FALSE(host->app->read_only);
+  ASSERT_TRUE(idle(*host, 3s, [&] { return host->app->changed_on_disk; }));
+  EXPECT_FALSE(host->app->changed_on_disk);
+
+  // Another program puts a configuration in its place.
+  fs::remove_all(config());
+  spit(config(), R"({"w_as_u":true})");
+  ASSERT_TRUE(idle(*host, 1000ms, [&] { return host->app->changed_on_disk; }));
+  EXPECT_TRUE(host->app->changed_on_disk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, UnreadableTest, testing::ValuesIn(UNREADABLE),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, UnreadableFileRewrittenUnreadableIsAChangeToo) {
+  spit(config(), R"({"w_as_u":)");
+  auto host = open();
+  ASSERT_TRUE(host->app->read_only);
+  spit(config(), R"({"w_as_u":tru)");
+  ASSERT_TRUE(idle(*host, 1000ms, [&] { return host->app->changed_on_disk; }));
+  EXPECT_TRUE(host->app->changed_on_disk);
 }
 
 // A click shows its effect without waiting for more input or for the next
@@ -816,15 +942,23 @@ INSTANTIATE_TEST_SUITE_P(Window, PictureTest, testing::ValuesIn(PICTURE_CHANGES)
 
 ImGuiID nav_id() { return ImGui::GetCurrentContext()->NavId; }
 
+// Shows the Typing tab and moves the keyboard's mark onto the check box
+// "Viết hoa đầu câu" with the arrow keys; where the box is, or none when the
+// arrows never reached it.
+std::optional<ProbedItem> reach_auto_capitalize(WindowHost& host) {
+  host.app->tab = Tab::Typing;
+  host.frame();
+  const ProbedItem* box = host.item("Viết hoa đầu câu");
+  if (!box) return std::nullopt;
+  const ProbedItem found = *box;
+  for (int i = 0; i < 40 && nav_id() != found.id; ++i) host.press(ImGuiKey_DownArrow);
+  if (nav_id() != found.id) return std::nullopt;
+  return found;
+}
+
 TEST_F(WindowTest, ArrowKeysReachACheckBoxAndSpaceOrEnterToggleIt) {
   auto host = open();
-  host->app->tab = Tab::Typing;
-  host->frame();
-  const ProbedItem* box = host->item("Viết hoa đầu câu");
-  ASSERT_TRUE(box);
-  const ImGuiID id = box->id;
-  for (int i = 0; i < 40 && nav_id() != id; ++i) host->press(ImGuiKey_DownArrow);
-  ASSERT_EQ(nav_id(), id) << "the arrow keys never reached the check box";
+  ASSERT_TRUE(reach_auto_capitalize(*host)) << "the arrow keys never reached the check box";
   const bool before = host->app->doc.draft().config.auto_capitalize;
   host->press(ImGuiKey_Space);
   EXPECT_NE(host->app->doc.draft().config.auto_capitalize, before);
@@ -832,6 +966,156 @@ TEST_F(WindowTest, ArrowKeysReachACheckBoxAndSpaceOrEnterToggleIt) {
   host->press(ImGuiKey_Enter);
   EXPECT_EQ(host->app->doc.draft().config.auto_capitalize, before);
 }
+
+// Input that arrives between two frames takes effect whole and in order,
+// however quick: a press and its release in one frame's input still press.
+struct QuickInput {
+  const char* name;
+  void (*send)(InputQueue& queue, ImVec2 box);
+  int toggles;
+};
+
+void tap(InputQueue& queue, ImGuiKey key) {
+  queue.key(key, true, {});
+  queue.key(key, false, {});
+}
+
+// A letter key as a keyboard sends it: its press, its text, its release. The
+// toolkit knows no key of its own for most letters; each gets a place of its
+// own in the key array.
+void type_letter(InputQueue& queue, char letter) {
+  const int key = ImGuiKey_COUNT + letter;
+  queue.key(key, true, {});
+  queue.text(std::string(1, letter));
+  queue.key(key, false, {});
+}
+
+void click_at(InputQueue& queue, ImVec2 at) {
+  queue.mouse_move(at);
+  queue.mouse_button(0, true, at);
+  queue.mouse_button(0, false, at);
+}
+
+const QuickInput QUICK_INPUTS[] = {
+    {"space_tap", [](InputQueue& q, ImVec2) { tap(q, ImGuiKey_Space); }, 1},
+    {"three_space_taps",
+     [](InputQueue& q, ImVec2) {
+       for (int i = 0; i < 3; ++i) tap(q, ImGuiKey_Space);
+     },
+     3},
+    {"enter_tap", [](InputQueue& q, ImVec2) { tap(q, ImGuiKey_Enter); }, 1},
+    {"click", [](InputQueue& q, ImVec2 box) { click_at(q, box); }, 1},
+    {"two_clicks",
+     [](InputQueue& q, ImVec2 box) {
+       click_at(q, box);
+       click_at(q, box);
+     },
+     2},
+    {"click_then_away",
+     [](InputQueue& q, ImVec2 box) {
+       click_at(q, box);
+       q.mouse_move(ImVec2(5, 5));
+     },
+     1},
+};
+
+class QuickInputTest : public WindowTest, public testing::WithParamInterface<QuickInput> {};
+
+TEST_P(QuickInputTest, EveryPressBetweenTwoFramesTakesEffect) {
+  auto host = open();
+  const std::optional<ProbedItem> box = reach_auto_capitalize(*host);
+  ASSERT_TRUE(box) << "the arrow keys never reached the check box";
+  const ImVec2 middle((box->x0 + box->x1) / 2, (box->y0 + box->y1) / 2);
+
+  GetParam().send(host->queue, middle);
+  int toggles = 0, frames = 0;
+  bool value = host->app->doc.draft().config.auto_capitalize;
+  for (; frames < 20 && (host->queue.waiting() || frames < 2); ++frames) {
+    host->frame();
+    toggles += std::exchange(value, host->app->doc.draft().config.auto_capitalize) != value;
+  }
+  host->frame();
+  toggles += value != host->app->doc.draft().config.auto_capitalize;
+  EXPECT_EQ(toggles, GetParam().toggles);
+  EXPECT_FALSE(host->queue.waiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, QuickInputTest, testing::ValuesIn(QUICK_INPUTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, QuickTypingKeepsTheOrderOfKeysAndText) {
+  spit(config(), R"({"macros":{"a":"x"}})");
+  auto host = open();
+  host->app->tab = Tab::Macros;
+  ASSERT_TRUE(host->type("macro-value-0", "x"));
+  // "a", Backspace, "b" typed faster than a frame: the Backspace takes the a.
+  type_letter(host->queue, 'a');
+  tap(host->queue, ImGuiKey_Backspace);
+  type_letter(host->queue, 'b');
+  for (int i = 0; i < 10 && host->queue.waiting(); ++i) host->frame();
+  host->frame();
+  EXPECT_EQ(host->app->doc.draft().config.macros.at("a"), "xb");
+}
+
+// A save shortcut pressed after typing saves what was typed before it.
+TEST_F(WindowTest, SaveShortcutWaitsForTheTypingBeforeIt) {
+  spit(config(), R"({"macros":{"a":"x"}})");
+  auto host = open();
+  host->app->tab = Tab::Macros;
+  ASSERT_TRUE(host->type("macro-value-0", "x"));
+  tap(host->queue, ImGuiKey_Backspace);
+  type_letter(host->queue, 'y');
+  host->queue.save_shortcut();
+  for (int i = 0; i < 10 && host->queue.waiting(); ++i) host->frame();
+  EXPECT_EQ(nlohmann::json::parse(slurp(config()))["macros"]["a"], "y");
+}
+
+// Ctrl+Tab into the tab's panel marks nothing there; the first Down marks the
+// tab's first control, whatever tab was shown before.
+struct PanelEntry {
+  Tab tab;
+  const char* first;  // the tab's first control
+};
+
+const PanelEntry PANEL_ENTRIES[] = {
+    {Tab::Overview, "Mở thư mục"}, {Tab::Typing, "Khôi phục nhóm"},   {Tab::Macros, "Khôi phục tùy chọn"},
+    {Tab::Apps, "Khôi phục nhóm"}, {Tab::Advanced, "Khôi phục nhóm"}, {Tab::Diagnostics, "Kiểm tra lại"},
+};
+
+class PanelEntryTest : public WindowTest, public testing::WithParamInterface<PanelEntry> {};
+
+TEST_P(PanelEntryTest, FirstDownAfterCtrlTabMarksTheFirstControl) {
+  auto host = open();
+  host->app->running_loaded = true;  // no scan of this machine's applications
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  auto enter_panel = [&] {
+    auto in_panel = [&] {
+      return g.NavWindow && std::string_view(g.NavWindow->RootWindow->Name) == "##central";
+    };
+    for (int i = 0; i < 4 && !in_panel(); ++i) {
+      host->press(ImGuiKey_Tab, true);
+      host->frame();
+    }
+    return in_panel();
+  };
+  // Keyboard work in another tab's panel first, then the tab switched with a click.
+  host->app->tab = GetParam().tab == Tab::Overview ? Tab::Typing : Tab::Overview;
+  host->frame();
+  ASSERT_TRUE(enter_panel());
+  host->press(ImGuiKey_DownArrow);
+  host->press(ImGuiKey_DownArrow);
+  ASSERT_TRUE(
+      host->click(std::string(tab_icon(GetParam().tab)) + "  " + std::string(tab_label(GetParam().tab))));
+  ASSERT_TRUE(enter_panel()) << "Ctrl+Tab never reached the panel";
+  EXPECT_EQ(nav_id(), 0u) << "nothing marked on entering";
+  host->press(ImGuiKey_DownArrow);
+  const ProbedItem* first = host->item(GetParam().first);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(nav_id(), first->id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, PanelEntryTest, testing::ValuesIn(PANEL_ENTRIES),
+                         [](const auto& info) { return std::string(canonical_name(info.param.tab)); });
 
 TEST_F(WindowTest, EscapeClosesAnOpenComboBox) {
   auto host = open();
@@ -922,17 +1206,7 @@ const OnDisk ON_DISK[] = {
     {"missing", [](const fs::path&) {}, false},
     {"valid", [](const fs::path& path) { spit(path, "{}"); }, true},
     {"fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, true},
-    {"random_bytes",
-     [](const fs::path& path) {
-       std::string bytes(3 << 20, '\0');
-       std::uint32_t x = 2463534242u;
-       for (char& c : bytes) {
-         x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-         c = static_cast<char>(x);
-       }
-       spit(path, bytes);
-     },
-     true},
+    {"random_bytes", [](const fs::path& path) { spit(path, pseudo_random_bytes(3 << 20)); }, true},
 };
 
 class OnDiskTest : public WindowTest, public testing::WithParamInterface<OnDisk> {};

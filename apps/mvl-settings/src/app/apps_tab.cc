@@ -128,11 +128,12 @@ void SettingsApp::apps_tab() {
   }
   if (picked_running) add_app_id(std::move(*picked_running));
 
-  // Manual add: only the button adds.
+  // Manual add: the button, or Enter in the field.
   ui::section("Thêm app thủ công");
-  ui::input_text("new_app_id", new_app_id, "app id, vd: zed hoặc javaw", FIELD_WIDTH);
+  const bool entered =
+      ui::input_text_entered("new_app_id", new_app_id, "app id, vd: zed hoặc javaw", FIELD_WIDTH);
   ImGui::SameLine();
-  if (ui::button("Thêm")) {
+  if (ui::button("Thêm") || entered) {
     std::string id = mvl_engine::normalize_app_id(new_app_id);
     if (id.empty()) {
       notice = "App id không hợp lệ.";

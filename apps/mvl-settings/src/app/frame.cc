@@ -1,6 +1,5 @@
 // The frame driver: one frame of the window in a fixed order, with the
 // background work around the drawing.
-#include <config_document/raw.h>
 #include <mvl_unicode/unicode.h>
 
 #include <filesystem>
@@ -210,16 +209,20 @@ void SettingsApp::take_screenshot(const FrameInput& input) {
   plan.requested_at.reset();
 }
 
+// While the window is open, shown or not, the file is looked at once a second
+// whatever the user does: each frame asks for the one in which the next look
+// is due, so an idle window notices an outside change too.
 void SettingsApp::poll_outside_change() {
   const TimePoint t = now();
-  if (t < change_polled_at || t - change_polled_at < CHANGE_POLL) {
-    frame().request_repaint(std::chrono::duration_cast<milliseconds>(CHANGE_POLL));
+  const auto since = elapsed(t, change_polled_at);
+  if (since < CHANGE_POLL) {
+    frame().request_repaint(std::chrono::ceil<milliseconds>(CHANGE_POLL - since));
     return;
   }
   change_polled_at = t;
+  frame().request_repaint(std::chrono::duration_cast<milliseconds>(CHANGE_POLL));
   look_for_file();
-  auto raw = config_document::read_raw(doc.path());
-  if (!raw || raw->fingerprint != doc.raw().fingerprint) changed_on_disk = true;
+  if (DiskState::at(doc.path()) != last_read) changed_on_disk = true;
 }
 
 void SettingsApp::handle_close(const FrameInput& input) {

@@ -105,6 +105,39 @@ void enter_activates() {
   }
 }
 
+void navigate_from_top(const char* window_name, bool replaced) {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  ImGuiWindow* window = ImGui::FindWindowByName(window_name);
+  if (!window) return;
+  const bool inside = g.NavWindow && g.NavWindow->RootWindow == window;
+  if (replaced) {
+    // The marks left in it belong to controls that are gone, and arrows
+    // would move on from where they were.
+    window->NavLastIds[ImGuiNavLayer_Main] = 0;
+    window->NavLastChildNavWindow = nullptr;
+    if (inside) {
+      ImGui::FocusWindow(window);
+      g.NavId = 0;
+    }
+  }
+  // Entering it asks the toolkit to mark its first control at once; the
+  // request is withdrawn, and the first arrow key makes it again.
+  if (inside && g.NavInitRequest && !g.NavInitRequestFromMove) {
+    g.NavInitRequest = false;
+    g.NavAnyRequest = g.NavMoveScoringItems;
+  }
+}
+
+void keep_edited_text() {
+  ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetActiveID());
+  if (!state) return;
+  ImVector<char>& initial = state->InitialTextA;
+  initial.resize(state->CurLenW * 4 + 1);
+  const int bytes =
+      ImTextStrToUtf8(initial.Data, initial.Size, state->TextW.Data, state->TextW.Data + state->CurLenW);
+  initial.resize(bytes + 1);
+}
+
 void headless_frame(SettingsApp& app, const FrameInput& input, float width, float height, float seconds) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(width, height);

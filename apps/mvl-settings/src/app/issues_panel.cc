@@ -10,7 +10,13 @@ namespace marivelle_settings::app {
 void SettingsApp::issues_panel() {
   ui::space(8 - ImGui::GetStyle().ItemSpacing.y);
   if (issues.empty()) {
-    ui::colored("Không có lỗi cấu hình.", theme::GREEN);
+    // The defaults shown in place of a file that could not be read have no
+    // issue; the file itself is not without error.
+    if (read_only) {
+      ui::colored_wrapped("File config hiện tại không đọc được. Đang ở chế độ chỉ đọc.", theme::RED);
+    } else {
+      ui::colored("Không có lỗi cấu hình.", theme::GREEN);
+    }
     return;
   }
   ui::GroupBox box(ImGui::GetContentRegionAvail().x);

@@ -16,7 +16,7 @@ namespace {
 
 using config_document::Severity;
 
-constexpr float SIDE_WIDTH = 196, TAB_BUTTON_WIDTH = 176, TAB_BUTTON_HEIGHT = 32;
+constexpr float TAB_BUTTON_WIDTH = 176, TAB_BUTTON_HEIGHT = 32;
 constexpr ImGuiWindowFlags PANEL = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                    ImGuiWindowFlags_NoScrollWithMouse;
@@ -206,6 +206,8 @@ void SettingsApp::central() {
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const ImVec2 size(std::max(0.0f, display.x - SIDE_WIDTH),
                     std::max(0.0f, display.y - top_height_ - bottom_height_));
+  navigate_from_top("##central", central_tab_ != tab);
+  central_tab_ = tab;
   if (begin_panel("##central", ImVec2(SIDE_WIDTH, top_height_), size)) {
     // Each tab keeps its own scroll offset.
     const std::string id = "scroll-" + std::string(canonical_name(tab));

@@ -268,17 +268,27 @@ void SettingsApp::import_preview(const Confirm& what) {
 }
 
 void SettingsApp::draw_toast_window() {
-  // Above the status bar, whose counts say whether the draft can be saved.
+  // Above the status bar, whose counts say whether the draft can be saved,
+  // below the header and right of the tab buttons. A long text (a path) wraps
+  // there; one too long even for that gives up its middle.
+  constexpr float MARGIN = 16;
   const ImGuiViewport* view = ImGui::GetMainViewport();
-  ImGui::SetNextWindowPos(
-      ImVec2(view->Pos.x + view->Size.x - 16, view->Pos.y + view->Size.y - bottom_height_ - 16),
-      ImGuiCond_Always, ImVec2(1.0f, 1.0f));
+  const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+  const float bottom = view->Pos.y + view->Size.y - bottom_height_ - MARGIN;
+  const float wrap = std::max(1.0f, view->Size.x - SIDE_WIDTH - 2 * MARGIN - 2 * padding.x);
+  const float max_height =
+      std::max(ImGui::GetTextLineHeight(), bottom - (view->Pos.y + top_height_ + MARGIN) - 2 * padding.y);
+  const std::string text = ui::shorten_middle_wrapped(toast_state->first, wrap, max_height);
+  ImGui::SetNextWindowPos(ImVec2(view->Pos.x + view->Size.x - MARGIN, bottom), ImGuiCond_Always,
+                          ImVec2(1.0f, 1.0f));
   ImGui::PushStyleColor(ImGuiCol_WindowBg, theme::current().window_fill.vec());
   ImGui::Begin("toast", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                    ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoMove);
-  ui::text(toast_state->first);
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + wrap);
+  ui::text(text);
+  ImGui::PopTextWrapPos();
   ImGui::End();
   ImGui::PopStyleColor();
 }

@@ -26,6 +26,9 @@ void SettingsApp::save() {
     if (saved.error().kind() == config_document::Error::Kind::Conflict) changed_on_disk = true;
     return;
   }
+  // What the field being edited holds is on disk now: Escape in it no longer
+  // goes back to the text from before the save.
+  keep_edited_text();
   if (!saved.value()) {
     toast("Không có thay đổi để lưu");
     return;
@@ -37,6 +40,7 @@ void SettingsApp::save() {
   toast("Đã lưu cấu hình");
   // The save merged the draft into what was on disk: show the file as written.
   if (auto written = ConfigDocument::load(doc.path())) doc = std::move(written.value());
+  last_read = DiskState::of(doc.raw());
   sync_from_doc();
 }
 
@@ -47,6 +51,7 @@ void SettingsApp::reload() {
     return;
   }
   doc = std::move(loaded.value());
+  last_read = DiskState::of(doc.raw());
   read_only = false;
   changed_on_disk = false;
   sync_from_doc();

@@ -34,10 +34,15 @@ std::string compact_json(const nlohmann::json& value) {
 }
 
 SettingsApp::SettingsApp(Desktop ports, std::string config_path) : desktop(ports) {
+  // Taken before the load: a file that changes while it is loaded counts as
+  // changed, not as the one the load could not read.
+  DiskState before_load = DiskState::at(config_path);
   auto loaded = ConfigDocument::load(config_path);
   if (loaded) {
     doc = std::move(loaded.value());
+    last_read = DiskState::of(doc.raw());
   } else {
+    last_read = std::move(before_load);
     const config_document::Error& error = loaded.error();
     std::string text = error.display();
     if (const auto* corrupt = error.get<config_document::Error::Corrupt>(); corrupt && corrupt->backup) {

@@ -17,6 +17,7 @@
 
 #include "app/app_editor.h"
 #include "app/desktop.h"
+#include "app/disk_state.h"
 #include "app/file_question.h"
 #include "app/gui_context.h"
 #include "app/tab.h"
@@ -70,6 +71,8 @@ inline constexpr std::string_view VERSION_TEXT = "0.1.2";
 
 // Initial window size and the minimum, in pixels.
 inline constexpr float DEFAULT_WIDTH = 1040, DEFAULT_HEIGHT = 720, MIN_WIDTH = 900, MIN_HEIGHT = 600;
+// Width of the side panel with the tab buttons.
+inline constexpr float SIDE_WIDTH = 196;
 
 class SettingsApp {
  public:
@@ -114,6 +117,9 @@ class SettingsApp {
   // make of it; looked at with each load and each outside-change poll.
   bool file_on_disk = false;
   bool read_only = false;
+  // What was at the path when the window last loaded or saved the file, also
+  // when the load failed; the outside-change poll compares the file with it.
+  DiskState last_read;
   bool changed_on_disk = false;
   std::vector<Issue> issues;
   std::vector<MacroRow> macro_rows;
@@ -234,6 +240,8 @@ class SettingsApp {
 
   // Layout measures of the last frame.
   float top_height_ = 60, bottom_height_ = 28;
+  // The tab the central panel showed in the last frame.
+  std::optional<Tab> central_tab_;
   // The toolkit's marks at the end of the last frame, and how many frames in
   // a row have been drawn at once for the toolkit to settle.
   ToolkitMarks settle_marks_;

@@ -240,9 +240,14 @@ void space(float pixels) {
   if (pixels < 0) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + pixels);
 }
 
-std::string shorten_middle(std::string_view text, float max_width) {
-  auto width = [](std::string_view s) { return ImGui::CalcTextSize(s.data(), s.data() + s.size()).x; };
-  if (width(text) <= max_width) return std::string(text);
+namespace {
+
+// `text` whole when `fits` takes it, else its start and end around "…", as
+// much of each as `fits` takes; "…" alone when nothing does. A letter keeps
+// its combining marks.
+template <typename Fits>
+std::string shorten_middle_to(std::string_view text, Fits fits) {
+  if (fits(text)) return std::string(text);
   // Where each letter starts, its combining marks counted with it; the text's
   // end closes the last one.
   std::vector<std::size_t> starts;
@@ -260,14 +265,28 @@ std::string shorten_middle(std::string_view text, float max_width) {
     out += text.substr(starts[letters - tail]);
     return out;
   };
-  // Without kerning the width grows with every letter kept: the most that
+  // Without kerning the text grows with every letter kept: the most that
   // fits is found by halving.
-  std::size_t fits = 0, over = letters;
-  while (over - fits > 1) {
-    const std::size_t mid = fits + (over - fits) / 2;
-    (width(shortened(mid)) <= max_width ? fits : over) = mid;
+  std::size_t kept = 0, over = letters;
+  while (over - kept > 1) {
+    const std::size_t mid = kept + (over - kept) / 2;
+    (fits(shortened(mid)) ? kept : over) = mid;
   }
-  return shortened(fits);
+  return shortened(kept);
+}
+
+}  // namespace
+
+std::string shorten_middle(std::string_view text, float max_width) {
+  return shorten_middle_to(text, [&](std::string_view s) {
+    return ImGui::CalcTextSize(s.data(), s.data() + s.size()).x <= max_width;
+  });
+}
+
+std::string shorten_middle_wrapped(std::string_view text, float wrap_width, float max_height) {
+  return shorten_middle_to(text, [&](std::string_view s) {
+    return ImGui::CalcTextSize(s.data(), s.data() + s.size(), false, wrap_width).y <= max_height;
+  });
 }
 
 void tooltip(std::string_view text) {
@@ -349,17 +368,30 @@ bool check_box(std::string_view label, bool& flag, bool enabled) {
   return changed && enabled;
 }
 
-bool input_text(std::string_view id, std::string& text, std::string_view hint, float width) {
+namespace {
+
+bool text_field(std::string_view id, std::string& text, std::string_view hint, float width,
+                ImGuiInputTextFlags flags) {
   const std::string label = "##" + std::string(id);
   const std::string hint_text(hint);
   ImGui::SetNextItemWidth(width);
   Painted painted(Surface::Field);
   // The field writes into the string's own buffer, which holds its terminator.
-  const bool changed =
+  const bool result =
       ImGui::InputTextWithHint(label.c_str(), hint_text.c_str(), text.data(), text.capacity() + 1,
-                               ImGuiInputTextFlags_CallbackResize, grow_string, &text);
+                               flags | ImGuiInputTextFlags_CallbackResize, grow_string, &text);
   painted.finish(item_state(true), item_rect());
-  return changed;
+  return result;
+}
+
+}  // namespace
+
+bool input_text(std::string_view id, std::string& text, std::string_view hint, float width) {
+  return text_field(id, text, hint, width, ImGuiInputTextFlags_None);
+}
+
+bool input_text_entered(std::string_view id, std::string& text, std::string_view hint, float width) {
+  return text_field(id, text, hint, width, ImGuiInputTextFlags_EnterReturnsTrue);
 }
 
 void text_view(std::string_view id, std::string text, float rows) {

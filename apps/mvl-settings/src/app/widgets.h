@@ -34,6 +34,9 @@ void space(float pixels);
 // fits, else its start and end around "…", as much of each as fits. A letter
 // keeps its combining marks. Nothing fits: "…" alone.
 std::string shorten_middle(std::string_view text, float max_width);
+// The same for text wrapped at `wrap_width`: whole when its lines fit in
+// `max_height` points, else shortened in the middle until they do.
+std::string shorten_middle_wrapped(std::string_view text, float wrap_width, float max_height);
 // A tooltip of the last item while it is hovered, wrapped at a fixed width.
 void tooltip(std::string_view text);
 // The widgets below are drawn in the palette's look of the state they are in:
@@ -85,6 +88,9 @@ bool check_box(std::string_view label, bool& flag, bool enabled = true);
 // A one-line text field editing `text`, `width` wide, showing `hint` while
 // empty; true when the user changed the text in this frame.
 bool input_text(std::string_view id, std::string& text, std::string_view hint, float width);
+// The same field, true instead in the frame in which the user pressed Enter
+// in it (which ends its editing).
+bool input_text_entered(std::string_view id, std::string& text, std::string_view hint, float width);
 // A read-only text box in monospace, as wide as the region and `rows` lines
 // high, that scrolls and lets the user select and copy.
 void text_view(std::string_view id, std::string text, float rows);

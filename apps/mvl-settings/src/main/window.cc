@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/gui_context.h"
+#include "app/input_queue.h"
 #include "app/settings_app.h"
 #include "file_dialog/file_dialog.h"
 #include "main/launch.h"
@@ -142,6 +143,44 @@ app::RgbaImage read_back(SDL_Window* window) {
   return image;
 }
 
+// Keyboard and mouse events go to the toolkit through the queue, in their
+// order and each in its frame; other events are not its input.
+void queue_input(app::InputQueue& queue, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const Uint16 mod = e.key.keysym.mod;
+      queue.key(
+          e.key.keysym.scancode, e.type == SDL_KEYDOWN,
+          {(mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0, (mod & KMOD_GUI) != 0});
+      break;
+    }
+    case SDL_TEXTINPUT: queue.text(e.text.text); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                         : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                         : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                : -1;
+      queue.mouse_button(button, e.type == SDL_MOUSEBUTTONDOWN,
+                         ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      queue.mouse_move(ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      break;
+    case SDL_MOUSEWHEEL:
+      queue.wheel(static_cast<float>((e.wheel.x > 0) - (e.wheel.x < 0)),
+                  static_cast<float>((e.wheel.y > 0) - (e.wheel.y < 0)));
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) queue.focus(true);
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) queue.focus(false);
+      break;
+    default: break;
+  }
+}
+
 // The red tray icon as the window's icon; none when it does not decode.
 void set_window_icon(SDL_Window* window) {
   auto icon = tray::icon_data();
@@ -243,6 +282,7 @@ RunResult open_window(const Args& args, const std::string& config_path) {
     int frames_since_release = -1;  // -1: no release being watched
     std::optional<app::RgbaImage> shot;
     app::Presenter presenter;
+    app::InputQueue input_queue;
     bool running = true;
     bool frame_due = true;  // the first frame, and one after every batch of input
     while (running) {
@@ -282,10 +322,10 @@ RunResult open_window(const Args& args, const std::string& config_path) {
         if (e.type == SDL_WINDOWEVENT) presenter.invalidate();
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_s && (e.key.keysym.mod & KMOD_CTRL) &&
             !(e.key.keysym.mod & (KMOD_ALT | KMOD_GUI))) {
-          ++input.save_shortcuts;  // taken out of the toolkit's input
+          input_queue.save_shortcut();  // taken out of the toolkit's input
           return;
         }
-        ImGui_ImplSDL2_ProcessEvent(&e);
+        queue_input(input_queue, e);
       };
       if (have_event) handle(event);
       // The first frame lays the window out and takes no input: a click made
@@ -304,17 +344,18 @@ RunResult open_window(const Args& args, const std::string& config_path) {
       if (!input.hidden || first_frame) {
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
-        // The backend reads the pointer from SDL's global position, which on
-        // X11 is refreshed only by raw input events and can trail a move by
-        // one (pointers driven by XTEST, remote desktops): a widget then shows
-        // no hover until the pointer moves again. The position within the
-        // window, which SDL keeps from the pointer events themselves, is
-        // current.
-        if (SDL_GetMouseFocus() == window) {
-          int x = 0, y = 0;
-          SDL_GetMouseState(&x, &y);
-          ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
-        }
+      }
+      input.save_shortcuts = input_queue.apply();
+      // The backend reads the pointer from SDL's global position, which on
+      // X11 is refreshed only by raw input events and can trail a move by one
+      // (pointers driven by XTEST, remote desktops): a widget then shows no
+      // hover until the pointer moves again. Within the window the pointer is
+      // where the events handed over so far put it.
+      if ((!input.hidden || first_frame) && SDL_GetMouseFocus() == window) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        ImGui::GetIO().MousePos =
+            input_queue.pointer().value_or(ImVec2(static_cast<float>(x), static_cast<float>(y)));
       }
       app::enter_activates();
       ImGui::NewFrame();
@@ -357,8 +398,9 @@ RunResult open_window(const Args& args, const std::string& config_path) {
       const bool closing = frame.take_close() || (input.close_requested && !frame.take_cancel_close());
       frame.take_cancel_close();
       if (closing) running = false;
-      // Input can change what the next frame shows (hover, layout): draw one more.
-      frame_due = had_input || shot.has_value();
+      // Input can change what the next frame shows (hover, layout): draw one
+      // more; input that waits for a frame gets it at once.
+      frame_due = had_input || shot.has_value() || input_queue.waiting();
     }
     written = settings->shots_written;
     failed = settings->shots_failed;
