@@ -168,6 +168,34 @@ TEST(SessionTest, KindZeroActionLeavesEarlierTextsValid) {
   EXPECT_STREQ(mvl_display_text(s.get()), "");
 }
 
+// mvl_reset after a word end keeps what the session knows of the text before
+// the caret; dropping a word that stands in the field forgets it.
+TEST(SessionTest, ResetKeepsTheTextBeforeTheCaretUnlessAWordStandsInTheField) {
+  struct Case {
+    const char* before;
+    bool flush;
+    const char* after;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"ban ", false, "<s ", "b\xC3\xA1n "},  // Backspace reopens the word
+      {"kg ", false, "<", "kg "},             // ... takes back the expansion
+      {"kg ", true, "<", "kilogram"},         // ... not after mvl_flush
+      {"tp ", false, "hcm ", "TP HCM "},      // a macro reaches across
+      {"ban x", false, "<s ", "ban s "},      // a word stood in the field
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + "|" + c.after);
+    Session s = make_session("{\"macros\":{\"kg\":\"kilogram\",\"tp hcm\":\"TP HCM\"}}");
+    Field f;
+    f.type_reporting(s.get(), c.before);
+    mvl_reset(s.get());
+    if (c.flush) f.apply(mvl_flush(s.get()), "");
+    f.type_reporting(s.get(), c.after);
+    EXPECT_EQ(f.text, c.field);
+  }
+}
+
 TEST(SessionTest, FocusAndSurroundingReachThePorts) {
   Session s = make_session();
   auto& shared = *s->shared;
