@@ -475,21 +475,20 @@ struct FormTexts {
 
 inline FormTexts form_texts(const Workload& w) {
   FormTexts texts;
-  std::size_t host_backspaces = 0;
   Workload v = w;
   v.settings.take_up_words = false;
-  for (bool nfd : {false, true}) {
-    v.settings.nfd = nfd;
-    v.config = config_json(v.settings);
-    (nfd ? texts.nfd : texts.nfc) = direct_text(v, &host_backspaces);
-  }
+  auto type_in_both = [&](std::size_t* host_backspaces) {
+    for (bool nfd : {false, true}) {
+      v.settings.nfd = nfd;
+      v.config = config_json(v.settings);
+      (nfd ? texts.nfd : texts.nfc) = direct_text(v, host_backspaces);
+    }
+  };
+  std::size_t host_backspaces = 0;
+  type_in_both(&host_backspaces);
   if (host_backspaces == 0) return texts;
   std::erase_if(v.steps, [](const Step& st) { return st.kind == StepKind::Key && st.key == "Backspace"; });
-  for (bool nfd : {false, true}) {
-    v.settings.nfd = nfd;
-    v.config = config_json(v.settings);
-    (nfd ? texts.nfd : texts.nfc) = direct_text(v);
-  }
+  type_in_both(nullptr);
   texts.without_backspace = true;
   return texts;
 }
