@@ -26,11 +26,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint8_t flags = data[0];
   std::uint8_t more = data[1];
   Config c = Config::defaults();
-  // The last three are written decomposed, one with its marks out of
-  // canonical order, and a cross-word abbreviation reaches into them.
-  c.macros = {{"kg", "kilogram"}, {"tp hcm", "Thành phố Hồ Chí Minh"}, {"đc", "được"},
-              {"a", "ă"},         {"hn", "Ha\u0300 No\u0323\u0302i"},  {"ha noi", "Ha\u0300 No\u0302\u0323i"},
-              {"nội đi", "X"}};
+  // Three are written decomposed, one with its marks out of canonical order,
+  // and a cross-word abbreviation reaches into them; the last ones reach
+  // into Hangul jamo that compose, a mark on an emoji and a U+0000.
+  c.macros = {{"kg", "kilogram"},
+              {"tp hcm", "Thành phố Hồ Chí Minh"},
+              {"đc", "được"},
+              {"a", "ă"},
+              {"hn", "Ha\u0300 No\u0323\u0302i"},
+              {"ha noi", "Ha\u0300 No\u0302\u0323i"},
+              {"nội đi", "X"},
+              {"e b", "\u1100\u1161"},
+              {"\uAC00 x", "Y"},
+              {"o b", "\U0001F600\u0301"},
+              {"\u0301 x", "Y"},
+              {"kn", std::string("\0b", 2)},
+              {std::string("\0b x", 4), "Y"}};
   c.auto_capitalize = flags & 0x02;
   c.smart_caps = flags & 0x04;
   c.unicode_form = (flags & 0x08) ? UnicodeForm::NFD : UnicodeForm::NFC;

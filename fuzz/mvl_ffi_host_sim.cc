@@ -4,7 +4,8 @@
 // engine disagree, when a deletion splits a surrogate pair, when a front end
 // that follows the plan loses or doubles a character on a host it must be safe
 // on, or when the accurate host with the actions applied as returned does not
-// show the engine's own text.
+// show the engine's own text, or shows text in NFC output that is not
+// canonically equivalent to that in NFD output.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    o.detail.c_str());
       std::abort();
     }
-    if (&host == &host_sim::HOST_MODELS[0] && host_sim::direct_text(w) != host_sim::engine_text(w)) {
+    if (&host != &host_sim::HOST_MODELS[0]) continue;
+    if (host_sim::direct_text(w) != host_sim::engine_text(w)) {
       std::fprintf(stderr, "seed %llu: the actions as returned differ from the engine's text\n",
                    static_cast<unsigned long long>(seed));
+      std::abort();
+    }
+    if (const host_sim::FormTexts texts = host_sim::form_texts(w); !texts.agree()) {
+      std::fprintf(stderr, "seed %llu: NFC gives \"%s\", NFD \"%s\"\n", static_cast<unsigned long long>(seed),
+                   texts.nfc.c_str(), texts.nfd.c_str());
       std::abort();
     }
   }

@@ -68,7 +68,9 @@ const char* const PATCHES[] = {
     ("{\"macros\":{\"tp hcm\":\"Th\xC3\xA0nh ph\xE1\xBB\x91 H\xE1\xBB\x93 Ch\xC3\xAD Minh\","
      "\"ko\":\"kh\xC3\xB4ng\",\"vn\":\"Vi\xE1\xBB\x87t Nam \xF0\x9F\x87\xBB\xF0\x9F\x87\xB3\","
      "\"e\":\"\xF0\x9F\x98\x80\",\"a b c\":\"x\",\"hn\":\"Ha\\u0300 No\\u0323\\u0302i\","
-     "\"ha noi\":\"Ha\\u0300 No\\u0302\\u0323i\",\"n\xE1\xBB\x99i \xC4\x91i\":\"X\"}}"),
+     "\"ha noi\":\"Ha\\u0300 No\\u0302\\u0323i\",\"n\xE1\xBB\x99i \xC4\x91i\":\"X\","
+     "\"e b\":\"\\u1100\\u1161\",\"\\uac00 x\":\"Y\",\"o b\":\"\xF0\x9F\x98\x80\\u0301\","
+     "\"\\u0301 x\":\"Y\",\"kn\":\"\\u0000b\",\"\\u0000b x\":\"Y\"}}"),
     "{\"macro_in_off_mode\":true}",
     "{\"macro_digits\":true,\"macro_undo\":false}",
     "{\"unicode_form\":\"NFD\"}",

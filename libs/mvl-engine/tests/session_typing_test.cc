@@ -2,6 +2,9 @@
 // output modes.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "session_test_support.h"
 
 namespace mvl_engine {
@@ -327,6 +330,52 @@ INSTANTIATE_TEST_SUITE_P(Session, Typing, testing::ValuesIn(typing_params()),
                          [](const testing::TestParamInfo<Typing::ParamType>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" +
                                   test::mode_name(std::get<1>(info.param));
+                         });
+
+// Cross-word macros over expansions the field holds as grapheme clusters, in
+// both output forms: a match takes whole clusters or nothing, so both forms
+// give the same field. An expansion is written without U+0000, as a front end
+// receives it.
+struct ClusterCase {
+  const char* name;
+  std::map<std::string, std::string> macros;
+  const char* keys;
+  const char* expected;
+};
+
+const ClusterCase CLUSTER_CASES[] = {
+    {"nul_in_expansion",
+     {{"kg", std::string("\0b", 2)}, {std::string("\0b x", 4), "Y"}},
+     "q kg x ",
+     "q b x "},
+    {"nul_only_expansion", {{"kg", std::string(1, '\0')}}, "q kg ", "q kg "},
+    {"hangul_jamo", {{"a b", "\u1100\u1161"}, {"\uAC00 x", "Y"}}, "a b x ", "Y "},
+    {"two_part_vowel", {{"a b", "\u0B15\u0B47\u0B3E"}, {"\u0B15\u0B4B x", "Y"}}, "a b x ", "Y "},
+    {"lone_two_part_vowel", {{"a b", "\u0B47\u0B3E"}, {"\u0B4B x", "Y"}}, "a b x ", "\u0B47\u0B3E x "},
+    {"mark_of_an_emoji", {{"a b", "\U0001F600\u0301"}, {"\u0301 x", "Y"}}, "a b x ", "\U0001F600\u0301 x "},
+    {"mark_typed_after_the_word", {{"a b", "Y"}}, "a b\u0301", "a b\u0301"},
+};
+
+void PrintTo(const ClusterCase& c, std::ostream* os) { *os << c.name; }
+
+class CrossWordClusters : public testing::TestWithParam<std::tuple<ClusterCase, UnicodeForm>> {};
+
+TEST_P(CrossWordClusters, MatchTakesWholeClusters) {
+  const auto& [c, form] = GetParam();
+  Config config = Config::defaults();
+  config.macros = c.macros;
+  config.unicode_form = form;
+  Harness h(OutputMode::Replace, config, "", "");
+  test::type(h, c.keys);
+  EXPECT_EQ(h.text(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, CrossWordClusters,
+                         testing::Combine(testing::ValuesIn(CLUSTER_CASES),
+                                          testing::Values(UnicodeForm::NFC, UnicodeForm::NFD)),
+                         [](const testing::TestParamInfo<CrossWordClusters::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == UnicodeForm::NFD ? "_NFD" : "_NFC");
                          });
 
 // Words that go past the 24 transformed keys and come back below them with

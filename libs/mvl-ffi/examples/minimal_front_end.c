@@ -4,15 +4,19 @@
  *   build: cc -std=c11 minimal_front_end.c $(pkg-config --cflags --libs marivelle) -o minimal_front_end
  *          (once libmarivelle is installed: README, "Using libmarivelle from C")
  *   run:   ./minimal_front_end [keys...]   (default: v i e e t j space N a m space)
+ *          a key "click" stands for the user clicking into the field
  *
- * Prints the field's text at the end. Each key goes through the same steps a
- * front end takes for a key event of its framework:
+ * Prints the field's text at the end. When an application gains focus, the
+ * front end reports it (mvl_focus_changed) and the kind of its field
+ * (mvl_set_field_kind). Each key goes through the same steps a front end
+ * takes for a key event of its framework:
  *   1. report the text before the caret (mvl_set_surrounding_text);
  *   2. mvl_process_key;
  *   3. mvl_plan_action against what the host reports, fallback never;
  *   4. carry the plan out: wait wait_ms between deleting and inserting;
  *   5. on a refused plan let the key through and call mvl_flush (not
- *      mvl_reset), then carry out the plan of the flush's action. */
+ *      mvl_reset), then carry out the plan of the flush's action.
+ * A caret moved by other means (a click) is reported with mvl_cursor_moved. */
 #define _POSIX_C_SOURCE 200809L
 #include <marivelle.h>
 
@@ -126,6 +130,13 @@ static int plan_and_apply(MvlSession* s, Field* f, const MvlAction* a, const cha
 }
 
 static void front_end_key(MvlSession* s, Field* f, const char* key) {
+  if (strcmp(key, "click") == 0) {
+    /* The caret moved without a key the session saw (here it stays at the
+     * end): the session ends the word and forgets the text before it. */
+    MvlAction moved = mvl_cursor_moved(s);
+    plan_and_apply(s, f, &moved, NULL);
+    return;
+  }
   /* The engine's key names: a character is itself. */
   const char* name = strcmp(key, "space") == 0 ? " " : key;
   mvl_set_surrounding_text(s, f->text);
@@ -154,9 +165,12 @@ int main(int argc, char** argv) {
   if (s == NULL) return 1;
   static Field field;
 
-  /* When an application gains focus, then for each key. */
+  /* When an application gains focus: the application, then its field (0, a
+   * plain text field), then each key. */
   MvlAction focus = mvl_focus_changed(s, "org.gnome.TextEditor");
   plan_and_apply(s, &field, &focus, NULL);
+  MvlAction kind = mvl_set_field_kind(s, 0);
+  plan_and_apply(s, &field, &kind, NULL);
   for (int i = 0; i < count; ++i) front_end_key(s, &field, keys[i]);
 
   /* The input context goes away: end the word, then free the session. */

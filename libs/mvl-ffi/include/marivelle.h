@@ -209,8 +209,13 @@ MVL_API MvlAction mvl_flush(MvlSession* session) MVL_NOEXCEPT;
 
 /* Drops the word in progress without any action; a preedit the front end
  * still shows is the front end's to clear. A word that stands in the field
- * (replace mode) stays there, and the session then forgets the text before it
- * too: Backspace reopens no earlier word. No buffer changes.
+ * (replace mode, or a word of the field being edited) stays there, and the
+ * session then forgets the text before it too: Backspace reopens no earlier
+ * word and takes back no expansion. With no word in progress, or one shown
+ * only as a preedit, the session keeps the text before the caret as it knew
+ * it: Backspace can still reopen the last word ended by a separator or take
+ * back the last expansion, and a macro can still reach across into earlier
+ * words (mvl_flush forgets all that). No buffer changes.
  * Not the call after a refused plan: there mvl_flush ends the word and gives
  * the action (a preedit commit) that keeps the field and session in step. */
 MVL_API void mvl_reset(MvlSession* session) MVL_NOEXCEPT;

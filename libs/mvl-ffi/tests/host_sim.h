@@ -179,8 +179,18 @@ struct Step {
   std::size_t select = 0;  // click: characters selected
 };
 
+// What a workload's configuration holds beside its macros.
+struct Settings {
+  bool vni = false;
+  bool nfd = false;
+  bool profiles = false;
+  bool macros_in_off = false;
+  bool take_up_words = true;  // "edit_previous_word"
+};
+
 struct Workload {
-  std::string config;
+  Settings settings;
+  std::string config;  // config_json(settings)
   int mode = MVL_OUTPUT_REPLACE;
   const char* app = nullptr;
   bool vietnamese = true;
@@ -198,14 +208,18 @@ inline const char* const VNI_WORDS[] = {
     "vie6t5", "nam", "xin", "cha2o", "tie6ng1", "ngu7o7i2", "d9i", "ho5c", "tru7o7ng2", "la2",
 };
 inline const char* const ENGLISH_WORDS[] = {"windows", "file", "string", "free", "class", "users"};
-inline const char* const MACRO_WORDS[] = {"ko", "tks", "vui", "kg", "tp hcm", "hn"};
+inline const char* const MACRO_WORDS[] = {"ko", "tks", "vui", "kg", "tp hcm", "hn", "nl", "nz", "hg", "em"};
 // Abbreviations with Vietnamese letters across words; the third reaches into
-// the expansion of the first, the last two into expansions written
-// decomposed.
-inline const char* const TELEX_PHRASES[] = {"saif gofn", "hoof chis minh", "saif gofn ddepj",
-                                            "ha noi",    "hn ddi",         "ha noi ddi"};
-inline const char* const VNI_PHRASES[] = {"sai2 go2n", "ho62 chi1 minh", "sai2 go2n d9ep5",
-                                          "ha noi",    "hn d9i",         "ha noi d9i"};
+// the expansion of the first, the next three into expansions written
+// decomposed. The rest reach with "x" into an expansion holding U+0000,
+// Hangul jamo that compose, an Oriya vowel in two parts (with and without its
+// consonant), or a mark on an emoji.
+inline const char* const TELEX_PHRASES[] = {
+    "saif gofn", "hoof chis minh", "saif gofn ddepj", "ha noi", "hn ddi", "ha noi ddi", "nl x", "n l x",
+    "h g x",     "hg x",           "o d x",           "o v x",  "e m x",  "em x"};
+inline const char* const VNI_PHRASES[] = {
+    "sai2 go2n", "ho62 chi1 minh", "sai2 go2n d9ep5", "ha noi", "hn d9i", "ha noi d9i", "nl x", "n l x",
+    "h g x",     "hg x",           "o d x",           "o v x",  "e m x",  "em x"};
 // Typed right before a phrase: outside the Basic Multilingual Plane, and a
 // letter there keeps the phrase from expanding.
 inline const char* const ASTRAL_KEYS[] = {
@@ -225,12 +239,18 @@ inline const char* const INITIAL_TEXTS[] = {
     "Vie\xCC\x82\xCC\xA3t",               // NFD, no space: a word to take up
     "ab" HS_GRIN "cd",
 };
+// Typed right before a phrase: characters that join the one before them.
+inline const char* const JOINING_KEYS[] = {
+    "\xCC\x81",      // a combining mark
+    "\xE1\x85\xA1",  // a Hangul vowel jamo
+    "\xE2\x80\x8D",  // ZWJ
+};
 inline const char* const APPS[] = {"gedit", "chromium", "konsole", "code", nullptr};
-inline const char* const SEPARATORS[] = {" ", " ", " ", " ", ",", ".", "\n"};
+inline const char* const SEPARATORS[] = {" ", " ", " ", " ", ",", ".", "\n", "\xCC\x81"};
 
-inline std::string config_json(bool vni, bool nfd, bool profiles, bool macros_in_off) {
+inline std::string config_json(const Settings& settings) {
   std::string c = "{\"input_method\":\"";
-  c += vni ? "vni" : "telex";
+  c += settings.vni ? "vni" : "telex";
   c += "\",\"macros\":{\"ko\":\"kh\xC3\xB4ng\",\"tks\":\"\xF0\x9F\x99\x8F\xF0\x9F\x99\x8F c\xE1\xBA\xA3m "
        "\xC6\xA1n b\xE1\xBA\xA1n nhi\xE1\xBB\x81u\",\"vui\":\"" HS_GRIN HS_GRIN HS_GRIN HS_GRIN HS_GRIN
            HS_GRIN HS_GRIN HS_GRIN
@@ -238,10 +258,17 @@ inline std::string config_json(bool vni, bool nfd, bool profiles, bool macros_in
        "Minh\",\"s\xC3\xA0i g\xC3\xB2n\":\"S\xC3\xA0i G\xC3\xB2n\",\"h\xE1\xBB\x93 ch\xC3\xAD "
        "minh\":\"TP HCM\",\"g\xC3\xB2n \xC4\x91\xE1\xBA\xB9p\":\"G\xC3\xB2n \xC4\x91\xE1\xBA\xB9p "
        "qu\xC3\xA1\",\"hn\":\"Ha\\u0300 No\\u0323\\u0302i\",\"ha noi\":\"Ha\\u0300 No\\u0302\\u0323i\","
-       "\"n\xE1\xBB\x99i \xC4\x91i\":\"No\\u0323\\u0302i \xC4\x91i\\u0300 " HS_GRIN "\"}";
-  if (nfd) c += ",\"unicode_form\":\"NFD\"";
-  if (profiles) c += ",\"app_profiles\":{}";
-  if (macros_in_off) c += ",\"macro_in_off_mode\":true";
+       "\"n\xE1\xBB\x99i \xC4\x91i\":\"No\\u0323\\u0302i \xC4\x91i\\u0300 " HS_GRIN
+       "\","
+       "\"nl\":\"\\u0000b\",\"n l\":\"\\u0000b\",\"\\u0000b x\":\"Y\",\"nz\":\"\\u0000\","
+       "\"hg\":\"\\u1100\\u1161\",\"h g\":\"\\u1100\\u1161\",\"\\uac00 x\":\"Y\","
+       "\"o d\":\"\\u0b15\\u0b47\\u0b3e\",\"\\u0b15\\u0b4b x\":\"Y\","
+       "\"o v\":\"\\u0b47\\u0b3e\",\"\\u0b4b x\":\"Y\","
+       "\"em\":\"" HS_GRIN "\\u0301\",\"e m\":\"" HS_GRIN "\\u0301\",\"\\u0301 x\":\"Y\"}";
+  if (settings.nfd) c += ",\"unicode_form\":\"NFD\"";
+  if (settings.profiles) c += ",\"app_profiles\":{}";
+  if (settings.macros_in_off) c += ",\"macro_in_off_mode\":true";
+  if (!settings.take_up_words) c += ",\"edit_previous_word\":false";
   c += "}";
   return c;
 }
@@ -252,8 +279,12 @@ inline Workload make_workload(std::uint64_t seed, const HostModel& host) {
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
   auto chance = [&](unsigned percent) { return pick(100) < percent; };
   Workload w;
-  bool vni = chance(30);
-  w.config = config_json(vni, chance(15), chance(80), chance(60));
+  const bool vni = chance(30);
+  w.settings.vni = vni;
+  w.settings.nfd = chance(15);
+  w.settings.profiles = chance(80);
+  w.settings.macros_in_off = chance(60);
+  w.config = config_json(w.settings);
   w.mode = chance(75) ? MVL_OUTPUT_REPLACE : MVL_OUTPUT_PREEDIT;
   w.app = APPS[pick(std::size(APPS))];
   w.vietnamese = chance(85);
@@ -274,6 +305,7 @@ inline Workload make_workload(std::uint64_t seed, const HostModel& host) {
       type(MACRO_WORDS[pick(std::size(MACRO_WORDS))]);
     } else if (what < 85) {
       if (chance(60)) type(ASTRAL_KEYS[pick(std::size(ASTRAL_KEYS))]);
+      if (chance(20)) type(JOINING_KEYS[pick(std::size(JOINING_KEYS))]);
       if (chance(20)) type(" ");
       type(vni ? VNI_PHRASES[pick(std::size(VNI_PHRASES))] : TELEX_PHRASES[pick(std::size(TELEX_PHRASES))]);
     } else if (what < 90) {
@@ -386,8 +418,9 @@ inline std::string engine_text(const Workload& w) {
   return h.text();
 }
 
-// The accurate host with every action applied as returned, no plan.
-inline std::string direct_text(const Workload& w) {
+// The accurate host with every action applied as returned, no plan. Counts
+// into `host_backspaces` the Backspace keys that reached the host.
+inline std::string direct_text(const Workload& w, std::size_t* host_backspaces = nullptr) {
   Session ss(w);
   MvlSession* s = ss.s;
   Field f;
@@ -410,6 +443,7 @@ inline std::string direct_text(const Workload& w) {
         break;
     }
     if (pass) f.key_default(key);
+    if (pass && key == "Backspace" && host_backspaces != nullptr) ++*host_backspaces;
     return true;
   };
   bool ok = apply(mvl_focus_changed(s, w.app), "");
@@ -423,6 +457,40 @@ inline std::string direct_text(const Workload& w) {
     }
   }
   return ok ? f.shown() : "(a deletion split a character or ran past the start)";
+}
+
+// The workload's keys typed in both output forms, on the accurate host with
+// the actions applied as returned; the two fields must be canonically
+// equivalent. Two things part the forms by design and are left out: a word
+// before the caret is taken up only when the field shows it in the output
+// form, so here no word is taken up; and a Backspace that reaches the host
+// deletes one character of text that one form composes and the other does
+// not, so when one did, the workload is typed again without its Backspace
+// keys.
+struct FormTexts {
+  std::string nfc, nfd;
+  bool without_backspace = false;
+  bool agree() const { return unicode::nfd(nfc) == unicode::nfd(nfd); }
+};
+
+inline FormTexts form_texts(const Workload& w) {
+  FormTexts texts;
+  Workload v = w;
+  v.settings.take_up_words = false;
+  auto type_in_both = [&](std::size_t* host_backspaces) {
+    for (bool nfd : {false, true}) {
+      v.settings.nfd = nfd;
+      v.config = config_json(v.settings);
+      (nfd ? texts.nfd : texts.nfc) = direct_text(v, host_backspaces);
+    }
+  };
+  std::size_t host_backspaces = 0;
+  type_in_both(&host_backspaces);
+  if (host_backspaces == 0) return texts;
+  std::erase_if(v.steps, [](const Step& st) { return st.kind == StepKind::Key && st.key == "Backspace"; });
+  type_in_both(nullptr);
+  texts.without_backspace = true;
+  return texts;
 }
 
 // A front end that follows mvl_plan_action without fallback, on `host`.
@@ -610,10 +678,13 @@ class FrontEnd {
   }
 
   // A deletion must never take half of a surrogate pair. Only checked where
-  // the session can know the field: the host reports it as it stands and
-  // every caret move reaches the session.
+  // the session can know the field: the host reports it as it stands, every
+  // caret move reaches the session, and no edit gets lost on the way.
   void check_split(const MvlAction& a, std::string_view key) {
-    if (a.kind != MVL_ACTION_REPLACE || host_.lags || (host_.clicks && !host_.reports_moves)) return;
+    if (a.kind != MVL_ACTION_REPLACE || host_.lags || (host_.clicks && !host_.reports_moves) ||
+        !host_.checked) {
+      return;
+    }
     if (!ideal_.splits_pair(a.delete_utf16)) return;
     out_.split = true;
     if (out_.detail.empty()) {

@@ -37,6 +37,22 @@ TEST(HostSimulationTest, AccurateHostShowsTheEnginesText) {
               static_cast<unsigned long long>(sessions()), keys);
 }
 
+// The same keys in NFC and NFD output give canonically equivalent fields.
+TEST(HostSimulationTest, OutputFormsAgree) {
+  const HostModel& accurate = host_sim::HOST_MODELS[0];
+  std::size_t without_backspace = 0, disagree = 0;
+  for (std::uint64_t seed = FIRST; seed < FIRST + sessions(); ++seed) {
+    host_sim::FormTexts texts = host_sim::form_texts(host_sim::make_workload(seed, accurate));
+    without_backspace += texts.without_backspace;
+    if (!texts.agree()) {
+      ++disagree;
+      ADD_FAILURE() << "seed " << seed << ": NFC \"" << texts.nfc << "\", NFD \"" << texts.nfd << "\"";
+    }
+  }
+  std::printf("output forms: %llu sessions (%zu typed again without Backspace), %zu disagree\n",
+              static_cast<unsigned long long>(sessions()), without_backspace, disagree);
+}
+
 class HostModelTest : public testing::TestWithParam<HostModel> {};
 
 // A front end that follows the plan never loses or doubles a character; a

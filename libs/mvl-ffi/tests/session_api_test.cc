@@ -168,6 +168,34 @@ TEST(SessionTest, KindZeroActionLeavesEarlierTextsValid) {
   EXPECT_STREQ(mvl_display_text(s.get()), "");
 }
 
+// mvl_reset after a word end keeps what the session knows of the text before
+// the caret; dropping a word that stands in the field forgets it.
+TEST(SessionTest, ResetKeepsTheTextBeforeTheCaretUnlessAWordStandsInTheField) {
+  struct Case {
+    const char* before;
+    bool flush;
+    const char* after;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"ban ", false, "<s ", "b\xC3\xA1n "},  // Backspace reopens the word
+      {"kg ", false, "<", "kg "},             // ... takes back the expansion
+      {"kg ", true, "<", "kilogram"},         // ... not after mvl_flush
+      {"tp ", false, "hcm ", "TP HCM "},      // a macro reaches across
+      {"ban x", false, "<s ", "ban s "},      // a word stood in the field
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + "|" + c.after);
+    Session s = make_session("{\"macros\":{\"kg\":\"kilogram\",\"tp hcm\":\"TP HCM\"}}");
+    Field f;
+    f.type_reporting(s.get(), c.before);
+    mvl_reset(s.get());
+    if (c.flush) f.apply(mvl_flush(s.get()), "");
+    f.type_reporting(s.get(), c.after);
+    EXPECT_EQ(f.text, c.field);
+  }
+}
+
 TEST(SessionTest, FocusAndSurroundingReachThePorts) {
   Session s = make_session();
   auto& shared = *s->shared;
@@ -385,8 +413,9 @@ INSTANTIATE_TEST_SUITE_P(Macros, ReachTest, testing::ValuesIn(REACH),
 // Deletions counted on a field held in UTF-16 units, in both output forms,
 // with and without the text before the caret reported: an expansion removes
 // exactly the abbreviation as the field shows it, however its letters are
-// decomposed and whatever stands before it. Keys are UTF-8, "<" Backspace;
-// `initial` is text the session did not type.
+// decomposed and whatever stands before it, and never part of a grapheme
+// cluster. Keys are UTF-8, "<" Backspace; `initial` is text the session did
+// not type; `macros` replaces the common macro table.
 struct FormCase {
   const char* name;
   bool vni;
@@ -394,6 +423,7 @@ struct FormCase {
   const char* keys;
   const char* nfc;
   const char* nfd;
+  const char* macros = nullptr;
 };
 
 const FormCase FORM_CASES[] = {
@@ -415,6 +445,34 @@ const FormCase FORM_CASES[] = {
     {"into_a_decomposed_phrase", false, "", "😀ha noi ddi ", "😀Ha\u0300 X ", "😀Ha\u0300 X "},
     // Text the session did not write is never part of a match.
     {"match_in_text_not_typed", false, "😀sài ", "gofn ", "😀sài gòn ", "😀sài go\u0300n "},
+    // U+0000 reaches no field through a C string: an expansion is written,
+    // counted and matched without it, and one that is nothing else is none.
+    {"nul_in_expansion", false, "", "q kg x ", "q b x ", "q b x ", R"({"kg":"\u0000b","\u0000b x":"Y"})"},
+    {"nul_only_expansion", false, "", "q kg ", "q kg ", "q kg ", R"({"kg":"\u0000"})"},
+    {"undo_nul_expansion", false, "", "q kg <", "q kg ", "q kg ", R"({"kg":"\u0000b"})"},
+    {"into_a_nul_expansion", false, "", "q a b c ", "q Z ", "q Z ", R"({"a b":"x\u0000y","xy c":"Z"})"},
+    // An expansion that composes (Hangul jamo, a two-part vowel sign) is
+    // reached whole in either form.
+    {"into_hangul_jamo", false, "", "a b x ", "Y ", "Y ", R"({"a b":"\u1100\u1161","\uac00 x":"Y"})"},
+    {"into_a_two_part_vowel", false, "", "a b x ", "Y ", "Y ",
+     R"({"a b":"\u0b15\u0b47\u0b3e","\u0b15\u0b4b x":"Y"})"},
+    {"after_a_flag", false, "", "a b x ", "🇻🇳Y ", "🇻🇳Y ", R"({"a b":"🇻🇳🇺","🇺 x":"Y"})"},
+    // A match never begins inside a cluster: a mark of an emoji, a vowel
+    // sign (which goes with what the field holds before it, whatever that
+    // is), half a flag, the end of an emoji ZWJ sequence, a mark typed onto
+    // text the session did not write.
+    {"mark_of_an_emoji", false, "", "a b x ", "😀\u0301 x ", "😀\u0301 x ",
+     R"({"a b":"😀\u0301","\u0301 x":"Y"})"},
+    {"lone_two_part_vowel", false, "", "a b x ", "\u0b47\u0b3e x ", "\u0b47\u0b3e x ",
+     R"({"a b":"\u0b47\u0b3e","\u0b4b x":"Y"})"},
+    {"vowel_sign_of_a_symbol", false, "", "a b x ", "*\u0b47\u0b3e x ", "*\u0b47\u0b3e x ",
+     R"({"a b":"*\u0b47\u0b3e","\u0b4b x":"Y"})"},
+    {"half_a_flag", false, "", "a b x ", "🇻🇳🇺 x ", "🇻🇳🇺 x ", R"({"a b":"🇻🇳🇺","🇳🇺 x":"Y"})"},
+    {"end_of_a_zwj_sequence", false, "", "a b x ", "👩\u200d💻 x ", "👩\u200d💻 x ",
+     R"({"a b":"👩\u200d💻","💻 x":"Y"})"},
+    {"mark_typed_onto_the_field", false, "😀", "\u0301 x ", "😀\u0301 x ", "😀\u0301 x ", R"({"\u0301 x":"Y"})"},
+    // ... nor ends inside one: a mark typed as the separator joins the word.
+    {"mark_typed_after_the_word", false, "", "a b\u0301", "a b\u0301", "a b\u0301", R"({"a b":"Y"})"},
 };
 
 void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
@@ -423,12 +481,13 @@ class FormDeletionTest : public testing::TestWithParam<std::tuple<FormCase, bool
 
 TEST_P(FormDeletionTest, ExpansionRemovesExactlyTheAbbreviation) {
   const auto& [c, nfd, reporting] = GetParam();
-  std::string config =
-      std::string("{\"app_profiles\":{},\"input_method\":\"") + (c.vni ? "vni" : "telex") +
-      "\",\"unicode_form\":\"" + (nfd ? "NFD" : "NFC") +
-      "\",\"macros\":{\"sài gòn\":\"Sài Gòn\",\"gòn đẹp\":\"Gòn đẹp quá\",\"ạ ạ\":\"Dạ "
-      "vâng\",\"hồ chí minh\":\"TP HCM\",\"đc\":\"được\",\"hn\":\"Ha\\u0300 No\\u0323\\u0302i\","
-      "\"ha noi\":\"Ha\\u0300 No\\u0302\\u0323i\",\"nội đi\":\"X\"}}";
+  const char* macros =
+      c.macros ? c.macros
+               : "{\"sài gòn\":\"Sài Gòn\",\"gòn đẹp\":\"Gòn đẹp quá\",\"ạ ạ\":\"Dạ "
+                 "vâng\",\"hồ chí minh\":\"TP HCM\",\"đc\":\"được\",\"hn\":\"Ha\\u0300 No\\u0323\\u0302i\","
+                 "\"ha noi\":\"Ha\\u0300 No\\u0302\\u0323i\",\"nội đi\":\"X\"}";
+  std::string config = std::string("{\"app_profiles\":{},\"input_method\":\"") + (c.vni ? "vni" : "telex") +
+                       "\",\"unicode_form\":\"" + (nfd ? "NFD" : "NFC") + "\",\"macros\":" + macros + "}";
   Session s = make_session(config.c_str());
   ASSERT_NE(s, nullptr);
   Utf16Field f;

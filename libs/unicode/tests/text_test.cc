@@ -73,6 +73,47 @@ TEST(CharCount, CountsAsDecodingDoes) {
   }
 }
 
+// Grapheme clusters: the positions where one begins, the end included.
+struct ClusterCase {
+  const char* name;
+  std::u32string text;
+  std::vector<std::size_t> breaks;
+};
+
+const ClusterCase CLUSTER_CASES[] = {
+    {"empty", U"", {0}},
+    {"letter_and_mark", U"a\u0301b", {0, 2, 3}},
+    {"hangul_jamo_l_v_t", U"\u1100\u1161\u11A8x", {0, 3, 4}},
+    {"hangul_lv_and_t", U"\uAC00\u11A8\uAC00", {0, 2, 3}},
+    {"two_part_vowel", U"\u0B15\u0B47\u0B3E\u0B15", {0, 3, 4}},
+    {"spacing_mark_after_space", U" \u0B47", {0, 2}},
+    {"prepend", U"\u0600a ", {0, 2, 3}},
+    {"flags_in_pairs", U"\U0001F1FB\U0001F1F3\U0001F1FA\U0001F1F8\U0001F1EB", {0, 2, 4, 5}},
+    {"zwj_sequence", U"\U0001F469\u200D\U0001F4BBx", {0, 3, 4}},
+    {"mark_on_emoji", U"\U0001F600\u0301 ", {0, 2, 3}},
+    {"mark_after_line_break", U"\r\n\u0301", {0, 2, 3}},
+};
+
+TEST(Graphemes, BreakWhereAClusterBegins) {
+  for (const ClusterCase& c : CLUSTER_CASES) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::size_t> breaks;
+    for (std::size_t i = 0; i <= c.text.size(); ++i) {
+      if (unicode::is_grapheme_break(c.text, i)) breaks.push_back(i);
+    }
+    EXPECT_EQ(breaks, c.breaks);
+  }
+}
+
+TEST(Graphemes, MarksAndDependentJamoContinueACluster) {
+  for (char32_t c : std::u32string_view(U"\u0301\u200D\u0B47\u0B3E\u1161\u11A8\u0E33")) {
+    EXPECT_TRUE(unicode::continues_grapheme(c)) << std::hex << +c;
+  }
+  for (char32_t c : std::u32string_view(U"a \u1100\uAC00\u0600\U0001F600\U0001F1FB\u0B15")) {
+    EXPECT_FALSE(unicode::continues_grapheme(c)) << std::hex << +c;
+  }
+}
+
 TEST(Letters, VowelsAreTheTwelveBareLowerCaseOnes) {
   for (char32_t c : std::u32string_view(U"aăâeêioôơuưy")) EXPECT_TRUE(unicode::is_vowel(c)) << +c;
   for (char32_t c : std::u32string_view(U"AĂÊbdđáạỳwq\u0301")) EXPECT_FALSE(unicode::is_vowel(c)) << +c;

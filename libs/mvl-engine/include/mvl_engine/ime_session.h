@@ -185,9 +185,13 @@ class ImeSession {
       text.resize(text.size() - chars);
       shown.resize(shown.size() - shown_chars);
     }
-    // How many characters of `shown` stand for the last `chars` of `text`,
-    // with words shown in `form`; none when the two copies part there.
-    std::optional<std::size_t> shown_length(std::size_t chars, UnicodeForm form) const;
+    // The field shows `shown`, then `word` (the word as shown) and `sep`.
+    // How many characters at the end of `shown` stand for the last `chars`
+    // of `text`, being canonically equivalent to them; none when no end of
+    // `shown` is, or when a match from there through the word would begin or
+    // end inside a grapheme cluster of the field.
+    std::optional<std::size_t> shown_length(std::size_t chars, std::u32string_view word,
+                                            std::optional<char32_t> sep) const;
   };
 
   // Automatic capitalisation: a sentence end seen, and the next word's first

@@ -1,11 +1,12 @@
 // The committed text where expansions meet it: an expansion goes into both
 // copies, and a cross-word expansion measures on the field's copy what it
-// deletes of the composed one.
+// deletes of the composed one, a whole number of grapheme clusters.
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "mvl_engine/ime_session.h"
+#include "mvl_unicode/text.h"
 #include "mvl_unicode/unicode.h"
 #include "text_p.h"
 
@@ -15,38 +16,36 @@ void ImeSession::CommittedText::append_written(std::u32string_view written) {
   append(session_text::composed(written), written);
 }
 
-// Walking back over both copies at once, each committed character is met as
-// itself or in the output form; an expansion written in another equivalent
-// form is met a cluster (a starter and the marks after it) at a time. None
-// when the copies part, or when the count would end inside such a cluster.
+// Decomposing never shortens a character, so walking back from the end there
+// is one place at most where the end of `shown` decomposes to as many
+// characters as the end of `text`: that end is the candidate.
 std::optional<std::size_t> ImeSession::CommittedText::shown_length(std::size_t chars,
-                                                                   UnicodeForm form) const {
-  if (chars > text.size()) return std::nullopt;
-  const std::u32string_view all(text);
-  const std::size_t stop = all.size() - chars;
-  std::size_t s = shown.size();
-  for (std::size_t t = all.size(); t > stop;) {
-    const char32_t c = all[t - 1];
-    const std::u32string_view before = std::u32string_view(shown).substr(0, s);
-    if (before.ends_with(c)) {
-      --s, --t;
-      continue;
-    }
-    const std::u32string_view one(&c, 1);
-    const std::u32string out = form == UnicodeForm::NFD ? unicode::nfd(one) : unicode::nfc(one);
-    if (before.ends_with(out)) {
-      s -= out.size(), --t;
-      continue;
-    }
-    std::size_t p = s;
-    while (p > 0 && unicode::combining_class(shown[p - 1]) != 0) --p;
-    if (p == 0) return std::nullopt;
-    --p;
-    const std::u32string cluster = unicode::nfc(before.substr(p));
-    if (cluster.size() > t - stop || !all.substr(0, t).ends_with(cluster)) return std::nullopt;
-    s = p, t -= cluster.size();
+                                                                   std::u32string_view word,
+                                                                   std::optional<char32_t> sep) const {
+  if (chars == 0 || chars > text.size()) return std::nullopt;
+  const std::u32string want = unicode::nfd(std::u32string_view(text).substr(text.size() - chars));
+  const std::u32string_view field(shown);
+  std::size_t s = field.size();
+  std::size_t decomposed = 0;
+  while (s > 0 && decomposed < want.size()) {
+    --s;
+    decomposed += unicode::nfd(field.substr(s, 1)).size();
   }
-  return shown.size() - s;
+  const std::u32string_view part = field.substr(s);
+  if (decomposed != want.size() || unicode::nfd(part) != want) return std::nullopt;
+  // Where the session's knowledge of the field begins, a mark or a jamo
+  // belongs to whatever the field holds before it.
+  if (s == 0 ? unicode::continues_grapheme(field[0]) : !unicode::is_grapheme_break(field, s)) {
+    return std::nullopt;
+  }
+  if (sep) {
+    // From a cluster boundary on, the clusters are those of a text starting there.
+    std::u32string after(part);
+    after += word;
+    after.push_back(*sep);
+    if (!unicode::is_grapheme_break(after, after.size() - 1)) return std::nullopt;
+  }
+  return part.size();
 }
 
 }  // namespace mvl_engine

@@ -143,7 +143,12 @@ void ImeSession::refresh_macros() {
   // Map order decides which of two equal-length cross-word candidates is met first.
   for (const auto& [abbrev, expansion] : config_.macros) {
     std::u32string a = unicode::decode_utf8(abbrev);
-    if (!expansion.empty()) caches_->macros.emplace(a, unicode::decode_utf8(expansion));
+    // A front end receives text as C strings, which cannot carry U+0000: an
+    // expansion is written, and counted, as it arrives. One that is nothing
+    // else is no macro.
+    std::u32string e = unicode::decode_utf8(expansion);
+    std::erase(e, U'\0');
+    if (!e.empty()) caches_->macros.emplace(a, std::move(e));
     std::u32string lower = lower_full(a);
     if (lower.empty()) continue;
     caches_->phrases[lower.back()].push_back({std::move(lower), std::move(a)});
@@ -684,7 +689,7 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
   // shows it, then the word as shown before its final computation.
   std::size_t match_start = total - best->lower_abbrev.size();
   std::size_t committed_part = combined.size() - final_text.size() - match_start;
-  std::optional<std::size_t> shown_part = tail_.shown_length(committed_part, config_.unicode_form);
+  std::optional<std::size_t> shown_part = tail_.shown_length(committed_part, shown_, sep);
   if (!shown_part) return std::nullopt;
   auto delete_count = static_cast<std::uint32_t>(*shown_part + shown_.size());
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,17 @@ std::vector<std::string_view> split_words(std::string_view utf8);
 // Number of scalar values, counted as decode_utf8 decodes: every maximal
 // ill-formed subsequence is one character.
 std::size_t char_count(std::string_view utf8);
+
+// Whether an extended grapheme cluster (Unicode's default boundary rules,
+// regional-indicator pairs and emoji ZWJ sequences included) begins at `pos`
+// of `text`, judged from the start of the text, which begins one. True at 0
+// and at text.size().
+bool is_grapheme_break(std::u32string_view text, std::size_t pos);
+
+// Whether `c` goes with the character before it rather than starting a
+// cluster of its own after a letter: a combining or spacing mark, ZWJ, or a
+// Hangul vowel or final jamo.
+bool continues_grapheme(char32_t c);
 
 // The twelve vowel letters of Vietnamese, lower case and without tone marks:
 // a ă â e ê i o ô ơ u ư y.
