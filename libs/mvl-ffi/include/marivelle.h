@@ -190,7 +190,9 @@ MVL_API MvlAction mvl_process_char(MvlSession* session, uint32_t code_point, boo
 MVL_API MvlAction mvl_focus_changed(MvlSession* session, const char* app_id) MVL_NOEXCEPT;
 
 /* Kind of the focused field, 0..5: 1, 2 and 3 turn input off for the field;
- * 6 and above are taken as 0. Ends the word in progress. */
+ * 4 keeps typing on but expands no macro and makes no letter from the
+ * w-as-ư, bracket or quick Telex keys; 0 and 5 type normally; 6 and above
+ * are taken as 0. Ends the word in progress. */
 MVL_API MvlAction mvl_set_field_kind(MvlSession* session, uint32_t field_kind) MVL_NOEXCEPT;
 
 /* MVL_OUTPUT_REPLACE (1) or preedit (any other value). Ends the word in progress. */
