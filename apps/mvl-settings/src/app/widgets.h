@@ -91,6 +91,12 @@ bool input_text(std::string_view id, std::string& text, std::string_view hint, f
 // The same field, true instead in the frame in which the user pressed Enter
 // in it (which ends its editing).
 bool input_text_entered(std::string_view id, std::string& text, std::string_view hint, float width);
+
+// After the window changed what the field being edited is bound to (a save
+// wrote it, sorted and trimmed): when that field is next drawn, it takes its
+// text again from what it edits, the caret kept as far as the text goes, and
+// Escape returns it to that text rather than to the one from before.
+void retake_edited_text();
 // A read-only text box in monospace, as wide as the region and `rows` lines
 // high, that scrolls and lets the user select and copy.
 void text_view(std::string_view id, std::string text, float rows);
