@@ -353,6 +353,36 @@ TEST_P(MovedEditTest, StaysWithItsEntry) {
 INSTANTIATE_TEST_SUITE_P(Tabs, MovedEditTest, testing::ValuesIn(MOVED_EDITS),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A reload from the tray while a field is in edit (the draft was clean: saved,
+// or the field only focused) shows the file as reloaded: the field writes
+// nothing from before into it.
+class ReloadedEditTest : public TabsTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ReloadedEditTest, LeavesTheReloadedValue) {
+  const bool typed_and_saved = GetParam();
+  spit(config(), R"({"macros":{"a":"1"}})");
+  FakeTray tray;
+  auto host = open_tab(Tab::Macros, nullptr, &tray);
+  if (typed_and_saved) {
+    ASSERT_TRUE(host->type("macro-value-0", "2"));
+    host->frame(saving());
+  } else {
+    ASSERT_TRUE(host->click("macro-value-0"));
+  }
+  ASSERT_TRUE(ImGui::GetActiveID());
+  ASSERT_FALSE(host->app->doc.is_dirty());
+  spit(config(), R"({"macros":{"a":"3","b":"4"}})");
+  tray.queued = {TrayAction::ReloadConfig};
+  for (int i = 0; i < 3; ++i) host->frame();
+  EXPECT_EQ(host->app->doc.draft().config.macros, (Macros{{"a", "3"}, {"b", "4"}}));
+  EXPECT_FALSE(host->app->doc.is_dirty());
+  host->frame(saving());
+  EXPECT_EQ(file_macros(config()), (Macros{{"a", "3"}, {"b", "4"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, ReloadedEditTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "typed_and_saved" : "focused"; });
+
 TEST_F(TabsTest, CopyJsonTakesTheTableAsTheRowsDescribeIt) {
   spit(config(), R"({"macros":{"b":"say \"hi\"","a":"x\\y"}})");
   auto host = open_tab(Tab::Macros);

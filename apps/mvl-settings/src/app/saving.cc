@@ -55,7 +55,7 @@ void SettingsApp::reload() {
   last_read = DiskState::of(doc.raw());
   read_only = false;
   changed_on_disk = false;
-  sync_from_doc();
+  draft_replaced();
   toast("Đã tải lại cấu hình");
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/widgets.h"
 #include "theme/theme.h"
 
 namespace marivelle_settings::app {
@@ -114,7 +115,16 @@ void SettingsApp::sync_from_doc() {
     if (kept != ids.end()) ids.erase(kept);
   }
   refresh_app_ids();
+  // The editor's copy of the profile would otherwise be the one from before a
+  // reload or a save that took in another program's change; its next edit
+  // would write all of it back.
+  if (selected_app) editor = AppEditor::from_doc(doc, *selected_app);
   refresh_issues();
+}
+
+void SettingsApp::draft_replaced() {
+  ui::let_go();
+  sync_from_doc();
 }
 
 void SettingsApp::refresh_issues() {

@@ -87,8 +87,9 @@ class SettingsApp {
 
   // Writes "settings-ui.json" from the window's state; failures are ignored.
   void persist_prefs();
-  // Rebuilds the macro rows, the application ids and the issues from the
-  // document. A row keeps its toolkit id when its entry is still there.
+  // Rebuilds the macro rows, the application ids, the selected application's
+  // editor and the issues from the document. A row keeps its toolkit id when
+  // its entry is still there.
   void sync_from_doc();
   // Sets file_on_disk.
   void look_for_file();
@@ -205,6 +206,9 @@ class SettingsApp {
   void show_window();
   void save();
   void reload();
+  // After a reload, an import or a reset: controls let go of what they were
+  // editing, then the lists follow the document.
+  void draft_replaced();
   void confirmed(const Confirm& what);
 
   // Panels and their parts.

@@ -434,6 +434,10 @@ void retake_edited_text() {
   if (ImGui::GetInputTextState(active)) retaking = active;
 }
 
+void let_go() {
+  if (ImGui::GetActiveID() != 0) ImGui::ClearActiveID();
+}
+
 void text_view(std::string_view id, std::string text, float rows) {
   const std::string label = "##" + std::string(id);
   ImGui::PushFont(fonts::get(fonts::Style::Monospace));

@@ -97,6 +97,9 @@ bool input_text_entered(std::string_view id, std::string& text, std::string_view
 // text again from what it edits, the caret kept as far as the text goes, and
 // Escape returns it to that text rather than to the one from before.
 void retake_edited_text();
+// Whatever control is held or being edited lets go, so that nothing it held
+// reaches the draft that replaced the one it was editing.
+void let_go();
 // A read-only text box in monospace, as wide as the region and `rows` lines
 // high, that scrolls and lets the user select and copy.
 void text_view(std::string_view id, std::string text, float rows);
