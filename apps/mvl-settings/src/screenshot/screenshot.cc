@@ -29,14 +29,13 @@ void on_write(png_structp png, png_bytep data, png_size_t length) {
 }
 void on_flush(png_structp) {}
 
-// The picture as a PNG stream in `stream`, or the error text. It is made whole in
-// memory first, so that nothing is written of a picture that fails.
+// The picture as a PNG stream in `encoded`, or the error text. It is made
+// whole in memory first, so that nothing is written of a picture that fails.
 std::optional<std::string> encode(const std::string& path, std::uint32_t width, std::uint32_t height,
-                                  const std::vector<std::uint8_t>& rgba, std::string& stream) {
+                                  const std::vector<std::uint8_t>& rgba, Encoded& encoded) {
   if (static_cast<std::uint64_t>(width) * height * 4 != rgba.size()) {
     return "không ghi được PNG " + text(path) + ": kích thước ảnh không khớp dữ liệu";
   }
-  Encoded encoded;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoded, on_error, on_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -59,7 +58,6 @@ std::optional<std::string> encode(const std::string& path, std::uint32_t width, 
   png_write_image(png, rows.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  stream = std::move(encoded.bytes);
   return std::nullopt;
 }
 
@@ -91,17 +89,18 @@ std::optional<std::string> write_png(const std::string& path, std::uint32_t widt
     const auto* failure = writer.error().get<config_document::Error::Write>();
     return "không tạo được " + text(failure->path) + ": " + failure->os_error;
   }
-  std::string png;
+  Encoded png;
   if (auto error = encode(path, width, height, rgba, png)) return error;
-  if (auto error = writer->finish(png)) return write_failed(path, *error);
+  if (auto error = writer->finish(png.bytes)) return write_failed(path, *error);
   return std::nullopt;
 }
 
 std::optional<std::string> write_png_to(int fd, const std::string& path, std::uint32_t width,
                                         std::uint32_t height, const std::vector<std::uint8_t>& rgba) {
-  std::string png;
+  Encoded png;
   if (auto error = encode(path, width, height, rgba, png)) return error;
-  if (!mvl_io::write_all(fd, png)) return write_failed(path, config_document::Error::write(path, errno));
+  if (!mvl_io::write_all(fd, png.bytes))
+    return write_failed(path, config_document::Error::write(path, errno));
   return std::nullopt;
 }
 
