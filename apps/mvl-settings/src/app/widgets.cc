@@ -376,8 +376,8 @@ namespace {
 ImGuiID retaking = 0;
 
 // The field being edited holds `text` from now on, and Escape returns it
-// there. The toolkit's undo steps belong to the text it held: they go when
-// that text is replaced.
+// there. When that is another text, the caret goes to its end, and the
+// toolkit's undo steps, which belong to the text it held, go.
 void retake(ImGuiInputTextState& state, const std::string& text) {
   state.InitialTextA.resize(static_cast<int>(text.size()) + 1);
   std::memcpy(state.InitialTextA.Data, text.c_str(), text.size() + 1);
@@ -393,7 +393,7 @@ void retake(ImGuiInputTextState& state, const std::string& text) {
   state.CurLenW = length;
   state.CurLenA = static_cast<int>(end - text.c_str());
   state.TextAIsValid = false;
-  state.CursorClamp();
+  state.Stb.cursor = state.Stb.select_start = state.Stb.select_end = length;
   ImStb::StbUndoState& undo = state.Stb.undostate;
   undo.undo_point = 0;
   undo.undo_char_point = 0;

@@ -94,8 +94,8 @@ bool input_text_entered(std::string_view id, std::string& text, std::string_view
 
 // After the window changed what the field being edited is bound to (a save
 // wrote it, sorted and trimmed): when that field is next drawn, it takes its
-// text again from what it edits, the caret kept as far as the text goes, and
-// Escape returns it to that text rather than to the one from before.
+// text again from what it edits (a text that changed with the caret at its
+// end), and Escape returns it to that text rather than to the one from before.
 void retake_edited_text();
 // Whatever control is held or being edited lets go, so that nothing it held
 // reaches the draft that replaced the one it was editing.
