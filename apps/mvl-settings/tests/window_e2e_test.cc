@@ -149,6 +149,26 @@ TEST_F(ProgramTest, ScreenshotIntoStandardOutputIsAPngAlone) {
   }
 }
 
+// Started with standard output closed, the window keeps descriptor 1 to
+// itself: none of its pipes or sockets takes the number, and a screenshot into
+// /dev/stdout fails as a write to a closed descriptor does.
+TEST_F(ProgramTest, ClosedStandardOutputIsNotReused) {
+  const std::string program =
+      "'" + std::string(MVL_SETTINGS_BIN) + "' --config '" + (dir_ / "none.json").string() + "'";
+  std::ofstream(dir_ / "run.sh")
+      << program << " --screenshot /dev/stdout 2> shot.err >&-\n"
+      << "echo status $?\n"
+      << program << " --no-tray 2> /dev/null >&- &\n"
+      << "for i in $(seq 400); do [ -e /proc/$!/fd/5 ] && break; sleep 0.05; done\n"
+      << "readlink /proc/$!/fd/1\n"
+      << "kill $!; wait $!\n";
+  const Outcome r = run("cd '" + dir_.string() + "' && LSAN_OPTIONS=detect_leaks=0 APPDATA='" +
+                        dir_.string() + "' xvfb-run -a -s '-screen 0 1280x800x24' sh run.sh");
+  EXPECT_EQ(r.out, "status 1\n/dev/null\n");
+  EXPECT_EQ(slurp(dir_ / "shot.err"),
+            "marivelle-settings: không ghi được PNG /dev/stdout: Bad file descriptor\nĐã chụp 0 ảnh.\n");
+}
+
 TEST_F(ProgramTest, SelfTestNeedsNoDisplayNoBusAndWritesNothing) {
   const fs::path config = dir_ / "none.json";
   const Outcome r =
