@@ -126,6 +126,32 @@ TEST_F(AppsTabTest, ExcludingAnAppAddedByHandWritesTheExclusionAndAnEmptyProfile
   EXPECT_TRUE(file["app_profiles"].contains("zed")) << "the profile stays once written";
 }
 
+// After a reload, or a save that took in another program's change of the
+// profile, the editor shows the profile as the document now holds it: the
+// next edit changes that one field and keeps the others as they came.
+TEST_F(AppsTabTest, EditorFollowsTheDocumentAfterAReloadOrASave) {
+  for (const bool reload : {true, false}) {
+    SCOPED_TRACE(reload ? "reload" : "save");
+    auto& host = open({{"app_profiles", {{"zed", {{"output_mode", "replace"}}}}}, {"spell_check", true}});
+    select("zed", "ghi đè");
+    // Another program changes the profile; the window's own edit is elsewhere.
+    std::ofstream(path()) << json{
+        {"app_profiles", {{"zed", {{"output_mode", "preedit"}}}}},
+        {"spell_check", true}}.dump();
+    if (reload) {
+      host.app->request_reload();
+      host.frame();
+    } else {
+      host.app->doc.set_flag(FieldId::SpellCheck, false);
+      saved();
+    }
+    ASSERT_EQ(doc().profile("zed")->output_mode, mvl_engine::OutputMode::Preedit);
+    EXPECT_EQ(host.app->editor, AppEditor::from_doc(doc(), "zed"));
+    ASSERT_TRUE(host.click("Chờ app xử lý backspace (ACK)"));
+    EXPECT_EQ(doc().profile("zed")->output_mode, mvl_engine::OutputMode::Preedit);
+  }
+}
+
 TEST_F(AppsTabTest, AnyEditRewritesTheExclusionsNormalisedAndSorted) {
   auto& host = open({{"excluded_apps", {"Zed.desktop", "slack", "SLACK.exe"}}});
   select("kitty", "preset");

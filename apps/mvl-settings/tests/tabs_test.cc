@@ -267,6 +267,122 @@ TEST_F(TabsTest, EscapeAfterASaveLeavesTheSavedText) {
   EXPECT_FALSE(host->app->doc.is_dirty());
 }
 
+using Macros = std::map<std::string, std::string>;
+
+Macros file_macros(const std::string& path) {
+  return nlohmann::json::parse(slurp(path))["macros"].get<Macros>();
+}
+
+// A save sorts the rows by key and takes in the entries that another program
+// added meanwhile: the field still being edited stays with its own entry.
+// What is typed after the save goes there, and Escape takes back only that.
+struct MovedEdit {
+  const char* name;
+  const char* file;  // the configuration at start
+  bool add_row;      // the entry is made in a new row, below the others
+  std::vector<std::pair<std::string, std::string>> typing;  // the last field stays in edit
+  const char* focus;                                        // a field then clicked into, and left as it is
+  const char* outside;  // what another program writes before the save, if anything
+  Macros saved;
+  Macros after_x;  // once "x" is typed after the save
+};
+
+const MovedEdit MOVED_EDITS[] = {
+    {"new_row_sorts_first",
+     R"({"macros":{"b":"2","c":"3"}})",
+     true,
+     {{"macro-key-2", "a"}, {"macro-value-2", "1"}},
+     nullptr,
+     nullptr,
+     {{"a", "1"}, {"b", "2"}, {"c", "3"}},
+     {{"a", "1x"}, {"b", "2"}, {"c", "3"}}},
+    {"key_in_capitals",
+     R"({"macros":{"b":"2","c":"3"}})",
+     true,
+     {{"macro-value-2", "1"}, {"macro-key-2", "Ấ"}},
+     nullptr,
+     nullptr,
+     {{"b", "2"}, {"c", "3"}, {"ấ", "1"}},
+     {{"b", "2"}, {"c", "3"}, {"ấx", "1"}}},
+    {"entry_merged_in_above",
+     R"({"macros":{"m":"1"}})",
+     false,
+     {{"macro-value-0", "2"}},
+     nullptr,
+     R"({"macros":{"a":"0","m":"1"}})",
+     {{"a", "0"}, {"m", "2"}},
+     {{"a", "0"}, {"m", "2x"}}},
+    // The focused entry was not edited here, so the save takes the other
+    // program's value for it: the field shows that one from then on.
+    {"focused_entry_changed_outside",
+     R"({"macros":{"a":"1","b":"2"}})",
+     false,
+     {{"macro-value-1", "3"}},
+     "macro-value-0",
+     R"({"macros":{"a":"chín 😀","b":"2"}})",
+     {{"a", "chín 😀"}, {"b", "3"}},
+     {{"a", "chín 😀x"}, {"b", "3"}}},
+};
+
+void PrintTo(const MovedEdit& c, std::ostream* out) { *out << c.name; }
+
+class MovedEditTest : public TabsTest, public testing::WithParamInterface<MovedEdit> {};
+
+TEST_P(MovedEditTest, StaysWithItsEntry) {
+  const MovedEdit& c = GetParam();
+  spit(config(), c.file);
+  auto host = open_tab(Tab::Macros);
+  if (c.add_row) { ASSERT_TRUE(host->click("+ Thêm dòng")); }
+  for (const auto& [field, text] : c.typing) ASSERT_TRUE(host->type(field, text));
+  if (c.focus) { ASSERT_TRUE(host->click(c.focus)); }
+  if (c.outside) spit(config(), c.outside);
+  host->frame(saving());
+  ASSERT_EQ(file_macros(config()), c.saved);
+  ASSERT_TRUE(ImGui::GetActiveID()) << "the field is still being edited";
+  host->frame();
+  EXPECT_EQ(host->app->doc.draft().config.macros, c.saved) << "no other entry took the field's text";
+  EXPECT_FALSE(host->app->doc.is_dirty());
+
+  ImGui::GetIO().AddInputCharactersUTF8("x");
+  host->frame();
+  EXPECT_EQ(host->app->doc.draft().config.macros, c.after_x);
+  host->press(ImGuiKey_Escape);
+  EXPECT_EQ(host->app->doc.draft().config.macros, c.saved) << "Escape takes back the x alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, MovedEditTest, testing::ValuesIn(MOVED_EDITS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A reload from the tray while a field is in edit (the draft was clean: saved,
+// or the field only focused) shows the file as reloaded: the field writes
+// nothing from before into it.
+class ReloadedEditTest : public TabsTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ReloadedEditTest, LeavesTheReloadedValue) {
+  const bool typed_and_saved = GetParam();
+  spit(config(), R"({"macros":{"a":"1"}})");
+  FakeTray tray;
+  auto host = open_tab(Tab::Macros, nullptr, &tray);
+  if (typed_and_saved) {
+    ASSERT_TRUE(host->type("macro-value-0", "2"));
+    host->frame(saving());
+  } else {
+    ASSERT_TRUE(host->click("macro-value-0"));
+  }
+  ASSERT_TRUE(ImGui::GetActiveID());
+  ASSERT_FALSE(host->app->doc.is_dirty());
+  spit(config(), R"({"macros":{"a":"3","b":"4"}})");
+  tray.queued = {TrayAction::ReloadConfig};
+  for (int i = 0; i < 3; ++i) host->frame();
+  EXPECT_EQ(host->app->doc.draft().config.macros, (Macros{{"a", "3"}, {"b", "4"}}));
+  EXPECT_FALSE(host->app->doc.is_dirty());
+  host->frame(saving());
+  EXPECT_EQ(file_macros(config()), (Macros{{"a", "3"}, {"b", "4"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, ReloadedEditTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "typed_and_saved" : "focused"; });
+
 TEST_F(TabsTest, CopyJsonTakesTheTableAsTheRowsDescribeIt) {
   spit(config(), R"({"macros":{"b":"say \"hi\"","a":"x\\y"}})");
   auto host = open_tab(Tab::Macros);

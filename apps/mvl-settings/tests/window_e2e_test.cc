@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +33,11 @@ Outcome run(const std::string& command) {
   const int status = pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+std::string slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 struct Picture {
@@ -114,6 +121,52 @@ TEST_F(ProgramTest, ScreenshotsOfEveryTabUnderARealXServer) {
       EXPECT_NE(title_region(pictures[i]), title_region(pictures[j])) << tabs[i] << " and " << tabs[j];
     }
   }
+}
+
+// A screenshot into standard output is the PNG stream alone, whether a pipe
+// takes it or the shell sends it into a file; what the program tells of it
+// goes to standard error.
+TEST_F(ProgramTest, ScreenshotIntoStandardOutputIsAPngAlone) {
+  const std::string program = "'" + std::string(MVL_SETTINGS_BIN) + "' --config '" +
+                              (dir_ / "none.json").string() + "' --screenshot /dev/stdout";
+  const char* ways[][2] = {{"piped", " | cat > piped.png"}, {"redirected", " > redirected.png"}};
+  std::string script;
+  for (const auto& [name, into] : ways) script += program + " 2> " + name + ".err" + into + "; ";
+  const Outcome r = run("cd '" + dir_.string() + "' && LSAN_OPTIONS=detect_leaks=0 APPDATA='" +
+                        dir_.string() + "' xvfb-run -a -s '-screen 0 1280x800x24' sh -c \"" + script + "\"");
+  EXPECT_EQ(r.status, 0);
+  for (const auto& [name, into] : ways) {
+    SCOPED_TRACE(name);
+    const fs::path png = dir_ / (std::string(name) + ".png");
+    const std::string bytes = slurp(png);
+    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    const Picture picture = decode(png);
+    EXPECT_EQ(picture.width, 1040u);
+    EXPECT_EQ(picture.height, 720u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 8, 4), "IEND") << "nothing after the picture";
+    EXPECT_EQ(slurp(dir_ / (std::string(name) + ".err")),
+              "Đã chụp /dev/stdout (tab overview)\nĐã chụp 1 ảnh.\n");
+  }
+}
+
+// Started with standard output closed, the window keeps descriptor 1 to
+// itself: none of its pipes or sockets takes the number, and a screenshot into
+// /dev/stdout fails as a write to a closed descriptor does.
+TEST_F(ProgramTest, ClosedStandardOutputIsNotReused) {
+  const std::string program =
+      "'" + std::string(MVL_SETTINGS_BIN) + "' --config '" + (dir_ / "none.json").string() + "'";
+  std::ofstream(dir_ / "run.sh")
+      << program << " --screenshot /dev/stdout 2> shot.err >&-\n"
+      << "echo status $?\n"
+      << program << " --no-tray 2> /dev/null >&- &\n"
+      << "for i in $(seq 400); do [ -e /proc/$!/fd/5 ] && break; sleep 0.05; done\n"
+      << "readlink /proc/$!/fd/1\n"
+      << "kill $!; wait $!\n";
+  const Outcome r = run("cd '" + dir_.string() + "' && LSAN_OPTIONS=detect_leaks=0 APPDATA='" +
+                        dir_.string() + "' xvfb-run -a -s '-screen 0 1280x800x24' sh run.sh");
+  EXPECT_EQ(r.out, "status 1\n/dev/null\n");
+  EXPECT_EQ(slurp(dir_ / "shot.err"),
+            "marivelle-settings: không ghi được PNG /dev/stdout: Bad file descriptor\nĐã chụp 0 ảnh.\n");
 }
 
 TEST_F(ProgramTest, SelfTestNeedsNoDisplayNoBusAndWritesNothing) {

@@ -122,15 +122,18 @@ class WindowHost final : public Frame, public Clock {
   }
 
   // The last frame's widget whose label (before any "##", or after it for a
-  // widget that draws its text itself) is `label`; of several, the one drawn
-  // last (a dialog's over the panels').
+  // widget that draws its text itself, up to a "###" that gives its toolkit
+  // id) is `label`; of several, the one drawn last (a dialog's over the
+  // panels').
   const ProbedItem* item(std::string_view label) const {
     const ProbedItem* found = nullptr;
     for (const ProbedItem& it : probed_items()) {
       const std::string_view full = it.label;
       const auto hash = full.find("##");
       const std::string_view shown = full.substr(0, hash);
-      const std::string_view id = hash == std::string_view::npos ? std::string_view() : full.substr(hash + 2);
+      const std::string_view id = hash == std::string_view::npos
+                                      ? std::string_view()
+                                      : full.substr(hash + 2, full.find("###", hash + 2) - (hash + 2));
       if (shown == label || id == label || full == label) found = &it;
     }
     return found;

@@ -1,12 +1,16 @@
 // The settings window's logic, driven whole in the headless host: frame order,
 // closing, the title mark, saving through the merge, outside changes, toasts,
 // screenshots, tray actions and the hook state.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
+#include <png.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1350,6 +1354,54 @@ TEST_F(ScreenshotTest, EmptyImageIsAPngError) {
   EXPECT_EQ(host->err.str().rfind("marivelle-settings: không ghi được PNG ", 0), 0u);
   EXPECT_FALSE(fs::exists(dir_ / "x.png")) << "no broken file is left";
   EXPECT_TRUE(host->app->shots_failed);
+}
+
+// Standard output sent into a file for the time of a test, as a shell does
+// with `>>`.
+class StdoutInto {
+ public:
+  explicit StdoutInto(const fs::path& file) : saved_(::dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+    ::dup2(fd, STDOUT_FILENO);
+    ::close(fd);
+  }
+  ~StdoutInto() {
+    ::dup2(saved_, STDOUT_FILENO);
+    ::close(saved_);
+  }
+  StdoutInto(const StdoutInto&) = delete;
+  StdoutInto& operator=(const StdoutInto&) = delete;
+
+ private:
+  int saved_;
+};
+
+// A shot whose path is where standard output goes (/dev/stdout, or the file it
+// is redirected to) is written through standard output, after what was there,
+// and its line goes to standard error: the picture stays a picture.
+TEST_F(ScreenshotTest, ShotIntoStandardOutputIsThePictureAlone) {
+  const fs::path shot = dir_ / "shot.png";
+  spit(shot, "kept");
+  auto host = std::make_unique<WindowHost>(config());
+  host->app->screenshots = screenshot::Plan::single(Tab::Overview, shot.string());
+  frames_until_request(*host);
+  {
+    StdoutInto redirected(shot);
+    host->frame(with_shot(image(4, 3)));
+  }
+  const std::string bytes = slurp(shot);
+  ASSERT_EQ(bytes.substr(0, 4), "kept");
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_memory(&png, bytes.data() + 4, bytes.size() - 4));
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(png));
+  ASSERT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr));
+  EXPECT_EQ(pixels, image(4, 3).pixels);
+  EXPECT_EQ(host->out.str(), "");
+  EXPECT_EQ(host->err.str(), "Đã chụp " + shot.string() + " (tab overview)\n");
+  EXPECT_EQ(host->app->shots_written, 1u);
 }
 
 TEST_F(ScreenshotTest, NoImageWithinTenSecondsEndsThePlan) {

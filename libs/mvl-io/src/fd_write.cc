@@ -1,5 +1,6 @@
 #include "mvl_io/fd_write.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,13 @@
 #include <string>
 
 namespace mvl_io {
+
+bool is_standard_output(const std::string& path) {
+  struct stat out {};
+  struct stat target {};
+  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &target) == 0 &&
+         out.st_dev == target.st_dev && out.st_ino == target.st_ino;
+}
 
 bool write_all(int fd, std::string_view data) {
   while (!data.empty()) {

@@ -1,6 +1,8 @@
 // The frame driver: one frame of the window in a fixed order, with the
 // background work around the drawing.
+#include <mvl_io/fd_write.h>
 #include <mvl_unicode/unicode.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -192,14 +194,21 @@ void SettingsApp::take_screenshot(const FrameInput& input) {
   screenshot::Plan& plan = *screenshots;
   const auto& [shot_tab, path] = plan.shots[plan.next];
   const RgbaImage& image = *input.screenshot;
-  if (auto error = screenshot::write_png(path, image.width, image.height, image.pixels)) {
+  // A picture sent to standard output is all that goes there: written through
+  // it, with the line that tells of it on standard error.
+  const bool to_stdout = mvl_io::is_standard_output(path);
+  std::ostream* report = to_stdout ? desktop.err : desktop.out;
+  if (to_stdout && desktop.out) desktop.out->flush();
+  auto error = to_stdout
+                   ? screenshot::write_png_to(STDOUT_FILENO, path, image.width, image.height, image.pixels)
+                   : screenshot::write_png(path, image.width, image.height, image.pixels);
+  if (error) {
     if (desktop.err) *desktop.err << "marivelle-settings: " << *error << "\n" << std::flush;
     shots_failed = true;
   } else {
-    if (desktop.out) {
-      *desktop.out << "Đã chụp " << unicode::sanitize_utf8(path) << " (tab " << canonical_name(shot_tab)
-                   << ")\n"
-                   << std::flush;
+    if (report) {
+      *report << "Đã chụp " << unicode::sanitize_utf8(path) << " (tab " << canonical_name(shot_tab) << ")\n"
+              << std::flush;
     }
     ++shots_written;
   }

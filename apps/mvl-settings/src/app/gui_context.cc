@@ -128,16 +128,6 @@ void navigate_from_top(const char* window_name, bool replaced) {
   }
 }
 
-void keep_edited_text() {
-  ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetActiveID());
-  if (!state) return;
-  ImVector<char>& initial = state->InitialTextA;
-  initial.resize(state->CurLenW * 4 + 1);
-  const int bytes =
-      ImTextStrToUtf8(initial.Data, initial.Size, state->TextW.Data, state->TextW.Data + state->CurLenW);
-  initial.resize(bytes + 1);
-}
-
 void headless_frame(SettingsApp& app, const FrameInput& input, float width, float height, float seconds) {
   ImGuiIO& io = ImGui::GetIO();
   io.DisplaySize = ImVec2(width, height);

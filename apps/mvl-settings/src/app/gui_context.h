@@ -64,11 +64,6 @@ std::uint64_t picture_hash(const ImDrawData& picture);
 // editing a text field).
 void enter_activates();
 
-// The text field being edited, if any, takes the text it holds now as the one
-// that Escape returns it to; what was typed before is no longer undone by
-// Escape. For a save: the saved text stays.
-void keep_edited_text();
-
 // Keyboard navigation in the window of that name starts at its top: once the
 // keyboard enters it (Ctrl+Tab), no control is marked until an arrow key is
 // pressed, and the first one marks its first control. With `replaced` set

@@ -70,7 +70,11 @@ void SettingsApp::macro_tab() {
 
   ui::section("Bảng macro");
   ui::small("Key được tra lowercase. Key có dấu cách là macro nhiều từ.");
+  // Rows put in by hand (none in the window itself) get their ids here.
+  while (macro_row_ids_.size() < macro_rows.size()) macro_row_ids_.push_back(next_macro_row_id_++);
+  macro_row_ids_.resize(macro_rows.size());
   std::vector<MacroRow> rows = macro_rows;
+  std::vector<int> ids = macro_row_ids_;
   std::optional<std::size_t> remove;
 
   const float left = ImGui::GetCursorPosX();
@@ -85,17 +89,27 @@ void SettingsApp::macro_tab() {
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
                       ImVec2(ImGui::GetStyle().FramePadding.x, (ROW_HEIGHT - ImGui::GetFontSize()) / 2));
   for (std::size_t i = 0; i < rows.size(); ++i) {
+    // The toolkit knows the fields by the row's id ("###"), whatever its
+    // place; their names carry the place for the tests' probe.
+    ImGui::PushID(ids[i]);
     const std::string n = std::to_string(i);
-    ui::input_text("macro-key-" + n, rows[i].key, "", KEY_WIDTH);
+    ui::input_text("macro-key-" + n + "###key", rows[i].key, "", KEY_WIDTH);
     ImGui::SameLine();
-    ui::input_text("macro-value-" + n, rows[i].value, "", VALUE_WIDTH);
+    ui::input_text("macro-value-" + n + "###value", rows[i].value, "", VALUE_WIDTH);
     ImGui::SameLine();
     if (ui::button("Xoá##macro-delete-" + n)) remove = i;
+    ImGui::PopID();
   }
   ImGui::PopStyleVar();
-  if (remove) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*remove));
+  if (remove) {
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*remove));
+    ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(*remove));
+  }
 
-  if (ui::button("+ Thêm dòng")) rows.push_back({});
+  if (ui::button("+ Thêm dòng")) {
+    rows.push_back({});
+    ids.push_back(next_macro_row_id_++);
+  }
   ImGui::SameLine();
   if (ui::button("Sao chép JSON")) {
     ImGui::SetClipboardText(macro_json(rows_to_map(rows)).c_str());
@@ -107,6 +121,7 @@ void SettingsApp::macro_tab() {
 
   if (!same_rows(rows, macro_rows)) {
     macro_rows = std::move(rows);
+    macro_row_ids_ = std::move(ids);
     doc.set_macros(rows_to_map(macro_rows));
   }
   issue_lines(shown, FieldId::Macros);

@@ -176,12 +176,12 @@ void SettingsApp::confirmed(const Confirm& what) {
       macro_rows.clear();
       selected_app.reset();
       editor.reset();
-      sync_from_doc();
+      draft_replaced();
       pending = PendingAction::Save;
       break;
     case Kind::ResetGroup: {
       const std::size_t changed = doc.reset_group(what.group);
-      sync_from_doc();
+      draft_replaced();
       if (selected_app) select_app(*selected_app);
       toast("Đã khôi phục nhóm (" + std::to_string(changed) + " thay đổi)");
       break;
@@ -199,7 +199,7 @@ void SettingsApp::confirmed(const Confirm& what) {
       read_only = false;
       load_notice.reset();
       changed_on_disk = false;
-      sync_from_doc();
+      draft_replaced();
       toast("Đã nạp " + unicode::sanitize_utf8(candidate->first) + " — bấm Lưu để ghi");
       break;
     }
@@ -330,7 +330,7 @@ void SettingsApp::banners() {
     // The reset also lets the save write over the unreadable file.
     doc = ConfigDocument::defaults(doc.path());
     doc.reset();
-    sync_from_doc();
+    draft_replaced();
   }
   if (changed_on_disk) {
     switch (banner("changed", "File config đã thay đổi trên đĩa. Bản nháp của bạn có thể bị ghi đè.",

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/settings_app.h"
+#include "app/widgets.h"
 
 namespace marivelle_settings::app {
 
@@ -26,9 +27,9 @@ void SettingsApp::save() {
     if (saved.error().kind() == config_document::Error::Kind::Conflict) changed_on_disk = true;
     return;
   }
-  // What the field being edited holds is on disk now: Escape in it no longer
-  // goes back to the text from before the save.
-  keep_edited_text();
+  // The field being edited shows what was saved of its entry, wherever the
+  // entry is now; Escape in it no longer goes back to the text from before.
+  ui::retake_edited_text();
   if (!saved.value()) {
     toast("Không có thay đổi để lưu");
     return;
@@ -54,7 +55,7 @@ void SettingsApp::reload() {
   last_read = DiskState::of(doc.raw());
   read_only = false;
   changed_on_disk = false;
-  sync_from_doc();
+  draft_replaced();
   toast("Đã tải lại cấu hình");
 }
 

@@ -8,16 +8,25 @@
 #include <filesystem>
 #include <set>
 
+#include "app/widgets.h"
 #include "theme/theme.h"
 
 namespace marivelle_settings::app {
 
+namespace {
+
+// The entry a row's key makes: trimmed and lower-cased; empty for none.
+std::string macro_key(const std::string& typed) {
+  return unicode::encode_utf8(unicode::to_lower(unicode::trim(unicode::decode_utf8(typed))));
+}
+
+}  // namespace
+
 std::map<std::string, std::string> rows_to_map(const std::vector<MacroRow>& rows) {
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const MacroRow& row : rows) {
-    std::u32string key(unicode::trim(unicode::decode_utf8(row.key)));
-    if (key.empty()) continue;
-    pairs.emplace_back(unicode::encode_utf8(unicode::to_lower(std::u32string_view(key))), row.value);
+    std::string key = macro_key(row.key);
+    if (!key.empty()) pairs.emplace_back(std::move(key), row.value);
   }
   std::stable_sort(pairs.begin(), pairs.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -89,12 +98,33 @@ void SettingsApp::look_for_file() {
 
 void SettingsApp::sync_from_doc() {
   look_for_file();
+  // The id of the row that made each entry (the last such row, as in the map).
+  std::map<std::string, int> ids;
+  for (std::size_t i = 0; i < macro_rows.size() && i < macro_row_ids_.size(); ++i) {
+    if (std::string key = macro_key(macro_rows[i].key); !key.empty()) ids[key] = macro_row_ids_[i];
+  }
   macro_rows.clear();
   for (const auto& [key, value] : doc.draft().config.macros) macro_rows.push_back({key, value});
   std::stable_sort(macro_rows.begin(), macro_rows.end(),
                    [](const MacroRow& a, const MacroRow& b) { return a.key < b.key; });
+  macro_row_ids_.clear();
+  for (const MacroRow& row : macro_rows) {
+    // Each id once: two entries of a file can differ only in case.
+    auto kept = ids.find(macro_key(row.key));
+    macro_row_ids_.push_back(kept != ids.end() ? kept->second : next_macro_row_id_++);
+    if (kept != ids.end()) ids.erase(kept);
+  }
   refresh_app_ids();
+  // The editor's copy of the profile would otherwise be the one from before a
+  // reload or a save that took in another program's change; its next edit
+  // would write all of it back.
+  if (selected_app) editor = AppEditor::from_doc(doc, *selected_app);
   refresh_issues();
+}
+
+void SettingsApp::draft_replaced() {
+  ui::let_go();
+  sync_from_doc();
 }
 
 void SettingsApp::refresh_issues() {

@@ -87,7 +87,9 @@ class SettingsApp {
 
   // Writes "settings-ui.json" from the window's state; failures are ignored.
   void persist_prefs();
-  // Rebuilds the macro rows, the application ids and the issues from the document.
+  // Rebuilds the macro rows, the application ids, the selected application's
+  // editor and the issues from the document. A row keeps its toolkit id when
+  // its entry is still there.
   void sync_from_doc();
   // Sets file_on_disk.
   void look_for_file();
@@ -204,6 +206,9 @@ class SettingsApp {
   void show_window();
   void save();
   void reload();
+  // After a reload, an import or a reset: controls let go of what they were
+  // editing, then the lists follow the document.
+  void draft_replaced();
   void confirmed(const Confirm& what);
 
   // Panels and their parts.
@@ -242,6 +247,10 @@ class SettingsApp {
   float top_height_ = 60, bottom_height_ = 28;
   // The tab the central panel showed in the last frame.
   std::optional<Tab> central_tab_;
+  // The toolkit id of each macro row, beside `macro_rows`: a field being
+  // edited stays with its entry when a save sorts the rows or merges in more.
+  std::vector<int> macro_row_ids_;
+  int next_macro_row_id_ = 0;
   // The toolkit's marks at the end of the last frame, and how many frames in
   // a row have been drawn at once for the toolkit to settle.
   ToolkitMarks settle_marks_;

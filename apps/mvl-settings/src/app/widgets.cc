@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fonts/fonts.h"
@@ -370,10 +372,43 @@ bool check_box(std::string_view label, bool& flag, bool enabled) {
 
 namespace {
 
+// The text field asked to take its text again, until it is next drawn.
+ImGuiID retaking = 0;
+
+// The field being edited holds `text` from now on, and Escape returns it
+// there. When that is another text, the caret goes to its end, and the
+// toolkit's undo steps, which belong to the text it held, go.
+void retake(ImGuiInputTextState& state, const std::string& text) {
+  state.InitialTextA.resize(static_cast<int>(text.size()) + 1);
+  std::memcpy(state.InitialTextA.Data, text.c_str(), text.size() + 1);
+  ImVector<ImWchar> wide;
+  wide.resize(static_cast<int>(text.size()) + 1);
+  const char* end = nullptr;
+  const int length = ImTextStrFromUtf8(wide.Data, wide.Size, text.c_str(), nullptr, &end);
+  if (length == state.CurLenW &&
+      std::equal(wide.Data, wide.Data + length, state.TextW.Data, state.TextW.Data + length)) {
+    return;
+  }
+  state.TextW.swap(wide);
+  state.CurLenW = length;
+  state.CurLenA = static_cast<int>(end - text.c_str());
+  state.TextAIsValid = false;
+  state.Stb.cursor = state.Stb.select_start = state.Stb.select_end = length;
+  ImStb::StbUndoState& undo = state.Stb.undostate;
+  undo.undo_point = 0;
+  undo.undo_char_point = 0;
+  undo.redo_point = STB_TEXTEDIT_UNDOSTATECOUNT;
+  undo.redo_char_point = STB_TEXTEDIT_UNDOCHARCOUNT;
+}
+
 bool text_field(std::string_view id, std::string& text, std::string_view hint, float width,
                 ImGuiInputTextFlags flags) {
   const std::string label = "##" + std::string(id);
   const std::string hint_text(hint);
+  if (retaking != 0 && ImGui::GetID(label.c_str()) == retaking) {
+    ImGuiInputTextState* state = ImGui::GetInputTextState(std::exchange(retaking, 0));
+    if (state && ImGui::GetActiveID() == state->ID) retake(*state, text);
+  }
   ImGui::SetNextItemWidth(width);
   Painted painted(Surface::Field);
   // The field writes into the string's own buffer, which holds its terminator.
@@ -392,6 +427,15 @@ bool input_text(std::string_view id, std::string& text, std::string_view hint, f
 
 bool input_text_entered(std::string_view id, std::string& text, std::string_view hint, float width) {
   return text_field(id, text, hint, width, ImGuiInputTextFlags_EnterReturnsTrue);
+}
+
+void retake_edited_text() {
+  const ImGuiID active = ImGui::GetActiveID();
+  if (ImGui::GetInputTextState(active)) retaking = active;
+}
+
+void let_go() {
+  if (ImGui::GetActiveID() != 0) ImGui::ClearActiveID();
 }
 
 void text_view(std::string_view id, std::string text, float rows) {

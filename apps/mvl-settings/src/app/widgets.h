@@ -91,6 +91,15 @@ bool input_text(std::string_view id, std::string& text, std::string_view hint, f
 // The same field, true instead in the frame in which the user pressed Enter
 // in it (which ends its editing).
 bool input_text_entered(std::string_view id, std::string& text, std::string_view hint, float width);
+
+// After the window changed what the field being edited is bound to (a save
+// wrote it, sorted and trimmed): when that field is next drawn, it takes its
+// text again from what it edits (a text that changed with the caret at its
+// end), and Escape returns it to that text rather than to the one from before.
+void retake_edited_text();
+// Whatever control is held or being edited lets go, so that nothing it held
+// reaches the draft that replaced the one it was editing.
+void let_go();
 // A read-only text box in monospace, as wide as the region and `rows` lines
 // high, that scrolls and lets the user select and copy.
 void text_view(std::string_view id, std::string text, float rows);

@@ -4,11 +4,11 @@
 #include <config_document/meta.h>
 #include <config_document/store.h>
 #include <config_document/validate.h>
+#include <mvl_io/fd_write.h>
 #include <mvl_unicode/unicode.h>
 
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -23,16 +23,6 @@ using config_document::ConfigDocument;
 using config_document::Severity;
 
 std::string path_text(const std::string& path) { return unicode::sanitize_utf8(path); }
-
-// The path names the file, pipe or terminal that standard output already
-// writes to (/dev/stdout, or the file it is redirected to). Opening it again
-// would start at offset 0 and truncate what the shell opened with `>>`.
-bool is_standard_output(const std::string& path) {
-  struct stat out {};
-  struct stat target {};
-  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &target) == 0 &&
-         out.st_dev == target.st_dev && out.st_ino == target.st_ino;
-}
 
 // A window that is never shown: every command is dropped.
 class NoWindow final : public app::Frame {
@@ -107,7 +97,7 @@ RunResult export_config(const std::string& config_path, const std::string& expor
   auto doc = ConfigDocument::load(config_path);
   if (!doc) return ArgError{doc.error().display()};
   const std::string confirmation = "Đã xuất cấu hình ra " + path_text(export_path) + "\n";
-  if (is_standard_output(export_path)) {
+  if (mvl_io::is_standard_output(export_path)) {
     // The JSON alone goes to standard output, so that it stays JSON.
     std::cout << std::flush;
     auto written = config_document::write_export_to(config_path, export_path, STDOUT_FILENO,

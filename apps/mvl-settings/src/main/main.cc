@@ -3,6 +3,10 @@
 #include <mvl_io/checked_stdout.h>
 #include <mvl_io/exception_text.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -29,6 +33,21 @@ void fail_writes_past_the_size_limit() {
   sigaction(SIGXFSZ, &action, nullptr);
 }
 
+// A standard descriptor that the program was started without stays unusable
+// (reads or writes on it fail as they would), but holds /dev/null, so that no
+// file, pipe or socket opened later takes its number: what is meant for
+// standard output, a screenshot into /dev/stdout say, never lands in one.
+void hold_closed_standard_descriptors() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
+}
+
 }  // namespace
 
 RunResult run(const std::vector<std::string>& argv) {
@@ -48,6 +67,7 @@ RunResult run(const std::vector<std::string>& argv) {
 }
 
 int main(int argc, char** argv) {
+  hold_closed_standard_descriptors();
   // Before SDL or any thread: its D-Bus library, and zenity's, would otherwise
   // start a session bus that outlives this program.
   session_bus::forbid_autolaunch();

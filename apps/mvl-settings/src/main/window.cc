@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
+#include <mvl_io/fd_write.h>
 
 #include <algorithm>
 #include <chrono>
@@ -412,7 +413,10 @@ RunResult open_window(const Args& args, const std::string& config_path) {
   SDL_DestroyWindow(window);
   SDL_Quit();
   if (args.screenshot || args.screenshots) {
-    std::cout << "Đã chụp " << written << " ảnh.\n" << std::flush;
+    // After a picture sent to standard output, nothing more goes there.
+    std::ostream& report =
+        args.screenshot && mvl_io::is_standard_output(*args.screenshot) ? std::cerr : std::cout;
+    report << "Đã chụp " << written << " ảnh.\n" << std::flush;
     if (failed) return 1;
   }
   return 0;

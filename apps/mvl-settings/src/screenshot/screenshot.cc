@@ -2,8 +2,11 @@
 
 #include <config_document/paths.h>
 #include <config_document/store.h>
+#include <mvl_io/fd_write.h>
 #include <mvl_unicode/unicode.h>
 #include <png.h>
+
+#include <cerrno>
 
 namespace marivelle_settings::screenshot {
 namespace {
@@ -26,37 +29,13 @@ void on_write(png_structp png, png_bytep data, png_size_t length) {
 }
 void on_flush(png_structp) {}
 
-}  // namespace
-
-Plan Plan::all(const std::string& dir) {
-  Plan plan;
-  for (app::Tab tab : app::ALL_TABS) {
-    plan.shots.emplace_back(tab,
-                            config_document::join_path(dir, std::string(app::canonical_name(tab)) + ".png"));
-  }
-  return plan;
-}
-
-Plan Plan::single(app::Tab tab, std::string path) {
-  Plan plan;
-  plan.shots.emplace_back(tab, std::move(path));
-  return plan;
-}
-
-std::optional<std::string> write_png(const std::string& path, std::uint32_t width, std::uint32_t height,
-                                     const std::vector<std::uint8_t>& rgba) {
+// The picture as a PNG stream in `encoded`, or the error text. It is made
+// whole in memory first, so that nothing is written of a picture that fails.
+std::optional<std::string> encode(const std::string& path, std::uint32_t width, std::uint32_t height,
+                                  const std::vector<std::uint8_t>& rgba, Encoded& encoded) {
   if (static_cast<std::uint64_t>(width) * height * 4 != rgba.size()) {
     return "không ghi được PNG " + text(path) + ": kích thước ảnh không khớp dữ liệu";
   }
-  auto writer = config_document::TargetWriter::open(path, 0666, config_document::TargetKind::Any);
-  if (!writer) {
-    const auto* failure = writer.error().get<config_document::Error::Write>();
-    return "không tạo được " + text(failure->path) + ": " + failure->os_error;
-  }
-
-  // The picture is made whole in memory first: what is on disk is replaced
-  // only by a complete file.
-  Encoded encoded;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoded, on_error, on_warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -79,10 +58,49 @@ std::optional<std::string> write_png(const std::string& path, std::uint32_t widt
   png_write_image(png, rows.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
+  return std::nullopt;
+}
 
-  if (auto error = writer->finish(encoded.bytes)) {
-    return "không ghi được PNG " + text(path) + ": " + error->get<config_document::Error::Write>()->os_error;
+std::string write_failed(const std::string& path, const config_document::Error& error) {
+  return "không ghi được PNG " + text(path) + ": " + error.get<config_document::Error::Write>()->os_error;
+}
+
+}  // namespace
+
+Plan Plan::all(const std::string& dir) {
+  Plan plan;
+  for (app::Tab tab : app::ALL_TABS) {
+    plan.shots.emplace_back(tab,
+                            config_document::join_path(dir, std::string(app::canonical_name(tab)) + ".png"));
   }
+  return plan;
+}
+
+Plan Plan::single(app::Tab tab, std::string path) {
+  Plan plan;
+  plan.shots.emplace_back(tab, std::move(path));
+  return plan;
+}
+
+std::optional<std::string> write_png(const std::string& path, std::uint32_t width, std::uint32_t height,
+                                     const std::vector<std::uint8_t>& rgba) {
+  auto writer = config_document::TargetWriter::open(path, 0666, config_document::TargetKind::Any);
+  if (!writer) {
+    const auto* failure = writer.error().get<config_document::Error::Write>();
+    return "không tạo được " + text(failure->path) + ": " + failure->os_error;
+  }
+  Encoded png;
+  if (auto error = encode(path, width, height, rgba, png)) return error;
+  if (auto error = writer->finish(png.bytes)) return write_failed(path, *error);
+  return std::nullopt;
+}
+
+std::optional<std::string> write_png_to(int fd, const std::string& path, std::uint32_t width,
+                                        std::uint32_t height, const std::vector<std::uint8_t>& rgba) {
+  Encoded png;
+  if (auto error = encode(path, width, height, rgba, png)) return error;
+  if (!mvl_io::write_all(fd, png.bytes))
+    return write_failed(path, config_document::Error::write(path, errno));
   return std::nullopt;
 }
 

@@ -33,4 +33,9 @@ struct Plan {
 std::optional<std::string> write_png(const std::string& path, std::uint32_t width, std::uint32_t height,
                                      const std::vector<std::uint8_t>& rgba);
 
+// The same picture written into `fd`, a descriptor already open on `path`
+// (standard output), at its offset and without truncating or closing it.
+std::optional<std::string> write_png_to(int fd, const std::string& path, std::uint32_t width,
+                                        std::uint32_t height, const std::vector<std::uint8_t>& rgba);
+
 }  // namespace marivelle_settings::screenshot
