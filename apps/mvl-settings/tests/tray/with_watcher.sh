@@ -6,15 +6,22 @@
 set -u
 watcher=$1
 shift
-coproc WATCHER { "$watcher" 2>/dev/null; }
-read -r ready <&"${WATCHER[0]}"
-if [[ ${ready:-} != ready ]]; then
+# The watcher talks over two FIFOs, not a coprocess: bash forgets a
+# coprocess's variables as soon as it has reaped it, which a watcher that ends
+# quickly makes a race.
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+mkfifo "$dir/in" "$dir/out"
+"$watcher" < "$dir/in" > "$dir/out" 2>/dev/null &
+watcher_pid=$!
+exec {to_watcher}> "$dir/in" {from_watcher}< "$dir/out"
+if ! read -r ready <&"$from_watcher" || [[ $ready != ready ]]; then
   echo "with_watcher.sh: the watcher did not start" >&2
   exit 1
 fi
-"$@"
+"$@" {to_watcher}>&- {from_watcher}<&-
 status=$?
 # The watcher ends at the end of its input.
-eval "exec ${WATCHER[1]}>&-"
-wait "$WATCHER_PID" 2>/dev/null
+exec {to_watcher}>&-
+wait "$watcher_pid"
 exit "$status"
