@@ -217,14 +217,20 @@ TEST(RunningApps, FindsRealProcesses) {
 
   pid_t a = spawn(bin / "kitty", {"30"});
   pid_t b = spawn(bin / "mvlviewer", {"30"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  auto found = running_apps(ScanRoots{"/proc", {apps}});
+  // posix_spawn returns while the kernel may still be giving the children
+  // their new names, so scan until both show (or ten seconds passed).
+  std::vector<RunningApp> found;
+  auto has = [&](const RunningApp& app) { return std::find(found.begin(), found.end(), app) != found.end(); };
+  for (int i = 0; i < 1000; ++i) {
+    found = running_apps(ScanRoots{"/proc", {apps}});
+    if (has({"kitty", "kitty"}) && has({"mvlviewer", "mvlviewer"})) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   kill(a, SIGKILL);
   kill(b, SIGKILL);
   waitpid(a, nullptr, 0);
   waitpid(b, nullptr, 0);
 
-  auto has = [&](const RunningApp& app) { return std::find(found.begin(), found.end(), app) != found.end(); };
   EXPECT_TRUE(has({"kitty", "kitty"}));
   EXPECT_TRUE(has({"mvlviewer", "mvlviewer"}));
   for (const auto& app : found) EXPECT_NE(app.app_id, "mvl-settings-services-tests");

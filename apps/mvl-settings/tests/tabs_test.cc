@@ -172,11 +172,14 @@ class OpenerTest : public TabsTest {
     TabsTest::SetUp();
     stub_path(true);
   }
-  void install_opener() { stub_program("xdg-open", "printf '%s' \"$1\" > \"$0.asked\"\n"); }
+  // The opener runs on its own: it writes the path it was given aside and then
+  // renames it, so that the file is whole once it exists.
+  void install_opener() {
+    stub_program("xdg-open", "printf '%s' \"$1\" > \"$0.part\" && /bin/mv \"$0.part\" \"$0.asked\"\n");
+  }
   std::string asked() {
     const fs::path file = dir_ / "bin" / "xdg-open.asked";
-    for (int i = 0; i < 200 && !fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
-    std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 1000 && !fs::exists(file); ++i) std::this_thread::sleep_for(10ms);
     return slurp(file);
   }
 };
