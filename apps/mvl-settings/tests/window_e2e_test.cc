@@ -79,11 +79,13 @@ TEST_F(ProgramTest, ScreenshotsOfEveryTabUnderARealXServer) {
   const fs::path shots = dir_ / "shots";
   // The OpenGL driver is loaded and unloaded inside SDL; what it keeps has no
   // readable stack once it is gone, so leaks are not judged in this process.
-  // The window's own code is leak-checked by the headless tests.
+  // The window's own code is leak-checked by the headless tests. The driver's
+  // shader cache goes to the scratch home, not to the user's.
   const Outcome r =
-      run("cd '" + dir_.string() + "' && LSAN_OPTIONS=detect_leaks=0 APPDATA='" + dir_.string() +
-          "' xvfb-run -a -s '-screen 0 1280x800x24' '" + MVL_SETTINGS_BIN + "' --config '" +
-          (dir_ / "none.json").string() + "' --screenshots '" + shots.string() + "'");
+      run("cd '" + dir_.string() +
+          "' && env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME LSAN_OPTIONS=detect_leaks=0 HOME='" + dir_.string() +
+          "' APPDATA='" + dir_.string() + "' xvfb-run -a -s '-screen 0 1280x800x24' '" + MVL_SETTINGS_BIN +
+          "' --config '" + (dir_ / "none.json").string() + "' --screenshots '" + shots.string() + "'");
   const char* tabs[] = {"overview", "typing", "macros", "apps", "advanced", "diagnostics"};
   std::string expected;
   for (const char* tab : tabs)

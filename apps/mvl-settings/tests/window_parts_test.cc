@@ -227,8 +227,10 @@ TEST(Png, FailureToFinishTheFileIsAnError) {
 }
 
 TEST(Png, MismatchedSizeIsRefused) {
-  EXPECT_TRUE(screenshot::write_png("/tmp/never.png", 2, 2, std::vector<std::uint8_t>(3)));
-  EXPECT_FALSE(fs::exists("/tmp/never.png"));
+  const fs::path path = fs::temp_directory_path() / ("mvl-png-never-" + std::to_string(getpid()) + ".png");
+  EXPECT_TRUE(screenshot::write_png(path.string(), 2, 2, std::vector<std::uint8_t>(3)));
+  EXPECT_FALSE(fs::exists(path));
+  fs::remove(path);
 }
 
 TEST(Texts, CompactJsonCutsAtNinetyCharacters) {
