@@ -21,10 +21,11 @@ gone() { ! kill -0 "$1" 2>/dev/null; }
 wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
 
 # Starts openbox, its messages in wm.log, and sets `wm_pid`; one that could
-# not open the display is started again.
+# not open the display is started again. Its home is the scratch folder, so
+# that neither a user's own configuration nor another test's plays a part.
 start_openbox() {
   for _ in 1 2 3; do
-    openbox --sm-disable > wm.log 2>&1 &
+    env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME HOME="$PWD" openbox --sm-disable > wm.log 2>&1 &
     wm_pid=$!
     await --within 5 wm_up && return 0
     kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
@@ -45,6 +46,28 @@ end_with() {
   app_pid=
   ((status == 0)) || fail "SIG$signal$when: exit status $status"
   echo "SIG$signal ended the window in $(ms_since "$sent") ms$when"
+}
+
+# Follows the title of the window in `window` into title.log, each line
+# stamped with the nanosecond it came, and sets `spy_pid`. Returns once xprop
+# has printed the title it found, which it does after it has asked the server
+# for every change.
+spy_title() {
+  rm -f title.pipe title.log
+  mkfifo title.pipe
+  xprop -spy -id "$window" _NET_WM_NAME > title.pipe &
+  spy_pid=$!
+  while read -r line; do printf '%s000 %s\n' "${EPOCHREALTIME/./}" "$line"; done < title.pipe > title.log &
+  stamp_pid=$!
+  await test -s title.log || fail "xprop did not follow the title"
+}
+# Ends the xprop of spy_title, by its own process id: the window ids of other
+# X servers, and so other tests' xprop command lines, can be the same.
+stop_spy() {
+  [[ -n ${spy_pid:-} ]] || return 0
+  kill "$spy_pid" 2>/dev/null
+  wait "$spy_pid" "$stamp_pid" 2>/dev/null
+  spy_pid=
 }
 
 # The window's title and whether it shows, for the window the script set in

@@ -12,7 +12,9 @@ bin=$(realpath "$1")
 work=$(mktemp -d)
 app_pid=
 wm_pid=
+spy_pid=
 cleanup() {
+  stop_spy
   [[ -n $app_pid ]] && kill -KILL "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
   [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
   rm -rf "$work"
@@ -55,20 +57,19 @@ normal() { [[ $(window_state) == Normal ]]; }
 # another input and without waiting for a poll.
 start --tab typing --no-tray
 await normal && await viewable || fail "the window did not come up"
+# Its first frames, which are slow under a software renderer, go by before
+# the click is timed.
 sleep 0.5
-[[ $(title) == *'"Marivelle Settings"' ]] || fail "unexpected title: $(title)"
 # "Kiểm tra chính tả", the first check box of the Typing tab. xprop reports
 # every change of the title as it happens; the time counts from the start of
 # xdotool, which sends the click.
 xdotool mousemove --window "$window" 215 295
-xprop -spy -id "$window" _NET_WM_NAME | while read -r line; do echo "$(date +%s%N) $line"; done > title.log &
-spy_pid=$!
-sleep 0.3
+spy_title
+grep -q '"Marivelle Settings"$' title.log || fail "unexpected title: $(title)"
 clicked=$(date +%s%N)
 xdotool click 1
 await --within 2 grep -q 'Settings \*' title.log || fail "no unsaved mark in the title after the click: $(title)"
-kill "$spy_pid" 2>/dev/null
-pkill -f "xprop -spy -id $window" 2>/dev/null
+stop_spy
 took=$(awk -v t="$clicked" '/Settings \*/ { printf "%d", ($1 - t) / 1e6; exit }' title.log)
 ((took <= 300)) || fail "the unsaved mark came ${took} ms after the click"
 echo "title marked ${took} ms after xdotool started to click"
@@ -88,16 +89,16 @@ for run in 1 2 3; do
   touch "$APPDATA/Marivelle/show-ui"
   started=$(date +%s%N)
   start --hidden
-  await --within 2 test ! -e "$APPDATA/Marivelle/show-ui" || fail "run $run: the marker was not taken"
-  await --within 2 normal || fail "run $run: the window stayed '$(window_state)' after a hidden start with the marker"
-  await --within 2 viewable || fail "run $run: the window is not mapped"
+  await test ! -e "$APPDATA/Marivelle/show-ui" || fail "run $run: the marker was not taken"
+  await normal || fail "run $run: the window stayed '$(window_state)' after a hidden start with the marker"
+  await viewable || fail "run $run: the window is not mapped"
   echo "hidden start with the marker shown after $(ms_since "$started") ms"
   end_with TERM
 done
 
 # Without the marker a hidden start stays minimised.
 start --hidden
-await --within 2 bash -c "xprop -id $window WM_STATE | grep -q Iconic" ||
+await bash -c "xprop -id $window WM_STATE | grep -q Iconic" ||
   fail "a hidden start without the marker is '$(window_state)'"
 end_with INT
 

@@ -28,7 +28,7 @@ watcher_pid=
 spy_pid=
 window=
 cleanup() {
-  [[ -n $spy_pid ]] && kill "$spy_pid" 2>/dev/null && pkill -f "xprop -spy -id $window" 2>/dev/null
+  stop_spy
   [[ -n $app_pid ]] && kill -KILL "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
   [[ -n $watcher_pid ]] && kill "$watcher_pid" 2>/dev/null && wait "$watcher_pid" 2>/dev/null
   [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
@@ -91,16 +91,12 @@ start() {
 # check box of the Typing tab, marks the title at once although the tray
 # host has not answered.
 start --tab typing
-xprop -spy -id "$window" _NET_WM_NAME | while read -r line; do echo "$(date +%s%N) $line"; done > title.log &
-spy_pid=$!
+spy_title
 await viewable || fail "the window was not mapped"
 mapped=$(date +%s%N)
 xdotool mousemove --window "$window" 215 295 click 1
 await --within 2 grep -q 'Settings \*' title.log || fail "no unsaved mark in the title after the click: $(title)"
-kill "$spy_pid" 2>/dev/null
-pkill -f "xprop -spy -id $window" 2>/dev/null
-wait "$spy_pid" 2>/dev/null
-spy_pid=
+stop_spy
 took=$(awk -v t="$mapped" '/Settings \*/ { printf "%d", ($1 - t) / 1e6; exit }' title.log)
 ((took <= 300)) || fail "the click showed ${took} ms after the window was mapped"
 echo "click shown ${took} ms after the window was mapped, $(ms_since "$started") ms after the start"
