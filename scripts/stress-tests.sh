@@ -29,7 +29,7 @@ usage() {
   exit 2
 }
 
-cores=0,1 loops=3 rounds=20 jobs= all=0 list_only=0 keep=
+cores=0,1 loops=3 rounds=20 jobs='' all=0 list_only=0 keep=''
 filters=()
 while getopts c:b:n:j:R:E:alk:h opt; do
   case $opt in
@@ -117,7 +117,8 @@ trap stop_spinners EXIT
 trap 'exit 130' INT TERM
 for ((i = 0; i < loops; i++)); do
   # A loop that also ends once this script is gone, however it ended.
-  taskset -c "$cores" sh -c 'while kill -0 '$$' 2>/dev/null; do i=0; while [ $i -lt 100000 ]; do i=$((i + 1)); done; done' &
+  taskset -c "$cores" sh -c 'while kill -0 "$1" 2>/dev/null; do i=0; while [ $i -lt 100000 ]; do i=$((i + 1)); done; done' \
+    spin "$$" &
   spinners+=($!)
 done
 

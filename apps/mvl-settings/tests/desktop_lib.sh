@@ -52,6 +52,7 @@ end_with() {
 # stamped with the nanosecond it came, and sets `spy_pid`. Returns once xprop
 # has printed the title it found, which it does after it has asked the server
 # for every change.
+# shellcheck disable=SC2154
 spy_title() {
   rm -f title.pipe title.log
   mkfifo title.pipe
