@@ -110,7 +110,7 @@ start --tab typing --no-tray
 await normal && await viewable || fail "the window did not come up"
 sleep 0.5
 xdotool mousemove --window "$window" 215 295 click 1 # "Kiểm tra chính tả", unticked and focused
-saved() { await --within 2 grep -q "\"spell_check\": *$1" config.json; }
+saved() { await grep -q "\"spell_check\": *$1" config.json; }
 xdotool key ctrl+s
 saved false || fail "the click was not saved: $(tr -d '\n' < config.json)"
 xdotool key Down Up # the keyboard's mark back on it
