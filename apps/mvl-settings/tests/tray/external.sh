@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Looks at the tray item of tray_demo with the desktop's own bus tools (busctl,
-# gdbus) on the private bus of session_bus.sh, beside the test watcher, and
-# compares the whole transcript with the golden copy:
+# gdbus, dbus-monitor) on the private bus of session_bus.sh, beside the test
+# watcher, and compares the whole transcript with the golden copy:
 #   session_bus.sh external.sh TRAY_DEMO FAKE_SNI_WATCHER GOLDEN_DIR
 # MVL_UPDATE_GOLDEN=1 rewrites the golden copy; review its diff.
 set -u
@@ -106,19 +106,23 @@ run gdbus call --session --dest "$name" --object-path /MenuBar \
 ask take
 
 note "Changing the state announces the icon and the tool tip."
-gdbus monitor --session --dest "$name" --object-path /StatusNotifierItem > monitor 2>&1 &
+# dbus-monitor hears every signal of the item from the moment it prints the
+# loss of its own name, which becoming a monitor costs it. (gdbus monitor
+# says that the item's name is owned before it asks for the item's signals.)
+dbus-monitor --session "type='signal',sender='$name',path='/StatusNotifierItem'" > monitor 2>&1 &
 monitor_pid=$!
-for _ in $(seq 100); do grep -q 'is owned by' monitor && break; sleep 0.05; done
+heard() { grep -c -- "$1" monitor; }
+await 1 heard 'member=NameLost'
 ask "state 1"
 ask "state 1"
 ask "state 2"
 ask "state 0"
-for _ in $(seq 100); do (($(grep -c 'StatusNotifierItem\.New' monitor) >= 6)) && break; sleep 0.05; done
+await 6 heard 'interface=org.kde.StatusNotifierItem; member=New'
 kill "$monitor_pid"
 wait "$monitor_pid" 2>/dev/null
 monitor_pid=
-printf '$ gdbus monitor ...\n' >> "$out"
-grep 'StatusNotifierItem\.' monitor | stable >> "$out"
+printf '$ dbus-monitor ...\n' >> "$out"
+sed -n 's/^signal .* \(path=\/StatusNotifierItem; .*\)$/\1/p' monitor >> "$out"
 sni get-property org.kde.StatusNotifierItem ToolTip
 
 note "Ending the program releases the name."
