@@ -94,7 +94,7 @@ while IFS= read -r line; do
 done < <(ctest --test-dir "$build" -N -V "${filters[@]}")
 ((${#numbers[@]})) || { echo "stress-tests.sh: no test matches" >&2; exit 2; }
 if ((list_only)); then
-  for number in "${numbers[@]}"; do echo "${name_of[$number]%%  # GetParam()*}"; done
+  for number in "${numbers[@]}"; do echo "${name_of[$number]%%  # GetParam()*}" || exit 1; done
   exit 0
 fi
 
