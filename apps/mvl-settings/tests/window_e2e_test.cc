@@ -72,20 +72,26 @@ class ProgramTest : public testing::Test {
     dir_ = mkdtemp(pattern.data());
   }
   void TearDown() override { fs::remove_all(dir_); }
+
+  // A shell command under a virtual X server, run in the scratch folder, which
+  // is also the window's home: the OpenGL driver keeps its shader cache there,
+  // not in the user's. The driver is loaded and unloaded inside SDL; what it
+  // keeps has no readable stack once it is gone, so leaks are not judged in
+  // this process. The window's own code is leak-checked by the headless tests.
+  std::string under_x(const std::string& command) const {
+    const std::string dir = "'" + dir_.string() + "'";
+    return "cd " + dir +
+           " && env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME LSAN_OPTIONS=detect_leaks=0 HOME=" + dir +
+           " APPDATA=" + dir + " xvfb-run -a -s '-screen 0 1280x800x24' " + command;
+  }
+
   fs::path dir_;
 };
 
 TEST_F(ProgramTest, ScreenshotsOfEveryTabUnderARealXServer) {
   const fs::path shots = dir_ / "shots";
-  // The OpenGL driver is loaded and unloaded inside SDL; what it keeps has no
-  // readable stack once it is gone, so leaks are not judged in this process.
-  // The window's own code is leak-checked by the headless tests. The driver's
-  // shader cache goes to the scratch home, not to the user's.
-  const Outcome r =
-      run("cd '" + dir_.string() +
-          "' && env -u XDG_CACHE_HOME -u XDG_CONFIG_HOME LSAN_OPTIONS=detect_leaks=0 HOME='" + dir_.string() +
-          "' APPDATA='" + dir_.string() + "' xvfb-run -a -s '-screen 0 1280x800x24' '" + MVL_SETTINGS_BIN +
-          "' --config '" + (dir_ / "none.json").string() + "' --screenshots '" + shots.string() + "'");
+  const Outcome r = run(under_x("'" + std::string(MVL_SETTINGS_BIN) + "' --config '" +
+                                (dir_ / "none.json").string() + "' --screenshots '" + shots.string() + "'"));
   const char* tabs[] = {"overview", "typing", "macros", "apps", "advanced", "diagnostics"};
   std::string expected;
   for (const char* tab : tabs)
@@ -134,8 +140,7 @@ TEST_F(ProgramTest, ScreenshotIntoStandardOutputIsAPngAlone) {
   const char* ways[][2] = {{"piped", " | cat > piped.png"}, {"redirected", " > redirected.png"}};
   std::string script;
   for (const auto& [name, into] : ways) script += program + " 2> " + name + ".err" + into + "; ";
-  const Outcome r = run("cd '" + dir_.string() + "' && LSAN_OPTIONS=detect_leaks=0 APPDATA='" +
-                        dir_.string() + "' xvfb-run -a -s '-screen 0 1280x800x24' sh -c \"" + script + "\"");
+  const Outcome r = run(under_x("sh -c \"" + script + "\""));
   EXPECT_EQ(r.status, 0);
   for (const auto& [name, into] : ways) {
     SCOPED_TRACE(name);
@@ -164,8 +169,7 @@ TEST_F(ProgramTest, ClosedStandardOutputIsNotReused) {
       << "for i in $(seq 400); do [ -e /proc/$!/fd/5 ] && break; sleep 0.05; done\n"
       << "readlink /proc/$!/fd/1\n"
       << "kill $!; wait $!\n";
-  const Outcome r = run("cd '" + dir_.string() + "' && LSAN_OPTIONS=detect_leaks=0 APPDATA='" +
-                        dir_.string() + "' xvfb-run -a -s '-screen 0 1280x800x24' sh run.sh");
+  const Outcome r = run(under_x("sh run.sh"));
   EXPECT_EQ(r.out, "status 1\n/dev/null\n");
   EXPECT_EQ(slurp(dir_ / "shot.err"),
             "marivelle-settings: không ghi được PNG /dev/stdout: Bad file descriptor\nĐã chụp 0 ảnh.\n");
