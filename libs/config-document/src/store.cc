@@ -320,9 +320,11 @@ Result<TargetWriter> TargetWriter::open(const std::string& target, unsigned new_
   auto next = Replacement::create(*destination, exists ? (st.st_mode & 0777) : new_mode);
   if (!next) return Error::write(target, errno);
   if (exists) {
-    // A file of someone else's that root replaces stays theirs; a failure to
-    // keep the owner leaves the new file to the writer.
-    (void)::fchown(next->fd(), st.st_uid, st.st_gid);
+    // A file of someone else's that root replaces stays theirs. Anyone else
+    // keeps at least its group where they belong to it, so that a file shared
+    // through a group stays shared; what cannot be kept goes to the writer.
+    if (::fchown(next->fd(), st.st_uid, st.st_gid) != 0)
+      (void)::fchown(next->fd(), static_cast<uid_t>(-1), st.st_gid);
     ::fchmod(next->fd(), st.st_mode & 07777);
   }
   return TargetWriter(target, std::move(*destination), std::move(next), -1);

@@ -1,6 +1,7 @@
 #include "config_document/store.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -508,6 +509,38 @@ TEST_F(TargetWriterTest, ReplacedFileKeepsItsOwnerAndMode) {
   EXPECT_EQ(st.st_uid, 4242u);
   EXPECT_EQ(st.st_gid, 4343u);
   EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// A member of a file's group who replaces it cannot give it to its owner, but
+// keeps the group, so that the others of the group can still write it.
+TEST_F(TargetWriterTest, ReplacedFileKeepsItsGroupForAMemberOfIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can act as another user";
+  const gid_t shared = 4343;
+  const std::string target = dir / "shared.png";
+  write_file(target, "old");
+  ASSERT_EQ(::chown(target.c_str(), 0, shared), 0);
+  ::chmod(target.c_str(), 0664);
+  ::chmod(dir.path().c_str(), 0777);
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    const bool as_member = ::setgroups(1, &shared) == 0 && ::setgid(4444) == 0 && ::setuid(4242) == 0;
+    bool ok = false;
+    if (as_member) {
+      auto writer = TargetWriter::open(target, 0666, TargetKind::Any);
+      ok = writer && !writer->finish("new");
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the member's write fails";
+  struct stat st {};
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(read_file(target), "new");
+  EXPECT_EQ(st.st_uid, 4242u);
+  EXPECT_EQ(st.st_gid, shared);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 // Past a file-size limit the write fails with EFBIG: the old file and the
