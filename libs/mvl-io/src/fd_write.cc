@@ -1,5 +1,6 @@
 #include "mvl_io/fd_write.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +13,15 @@ namespace mvl_io {
 bool is_standard_output(const std::string& path) {
   struct stat out {};
   struct stat target {};
-  return ::fstat(STDOUT_FILENO, &out) == 0 && ::stat(path.c_str(), &target) == 0 &&
-         out.st_dev == target.st_dev && out.st_ino == target.st_ino;
+  if (::fstat(STDOUT_FILENO, &out) != 0 || ::stat(path.c_str(), &target) != 0 ||
+      out.st_dev != target.st_dev || out.st_ino != target.st_ino)
+    return false;
+  // A standard output that takes no writes (one held open on /dev/null for a
+  // program started without it) is standard output only under its own names;
+  // /dev/null named as itself is then just /dev/null.
+  const int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+  if (flags == -1 || (flags & O_ACCMODE) != O_RDONLY) return true;
+  return path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1";
 }
 
 bool write_all(int fd, std::string_view data) {

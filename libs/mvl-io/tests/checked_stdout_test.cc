@@ -1,4 +1,5 @@
 #include "mvl_io/checked_stdout.h"
+#include "mvl_io/fd_write.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -138,6 +139,26 @@ TEST_P(ExitStatus, CountsLostOutputAndMessages) {
 
 INSTANTIATE_TEST_SUITE_P(Streams, ExitStatus, testing::ValuesIn(EXIT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A standard output that takes no writes is itself only under its own names:
+// another name of the same file is written as that file.
+TEST(StandardOutput, ReadOnlyDescriptorIsStandardOutputOnlyByName) {
+  const pid_t pid = ::fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDONLY);
+    bool ok = null >= 0 && ::dup2(null, STDOUT_FILENO) == STDOUT_FILENO;
+    ok = ok && is_standard_output("/dev/stdout") && is_standard_output("/proc/self/fd/1") &&
+         !is_standard_output("/dev/null");
+    const int writable = ::open("/dev/null", O_WRONLY);
+    ok = ok && writable >= 0 && ::dup2(writable, STDOUT_FILENO) == STDOUT_FILENO &&
+         is_standard_output("/dev/null");
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
 
 }  // namespace
 }  // namespace mvl_io
