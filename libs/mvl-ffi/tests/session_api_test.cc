@@ -424,6 +424,7 @@ struct FormCase {
   const char* nfc;
   const char* nfd;
   const char* macros = nullptr;
+  bool reported_only = false;  // what the session cannot know unless the field is reported
 };
 
 const FormCase FORM_CASES[] = {
@@ -451,6 +452,8 @@ const FormCase FORM_CASES[] = {
     {"nul_only_expansion", false, "", "q kg ", "q kg ", "q kg ", R"({"kg":"\u0000"})"},
     {"undo_nul_expansion", false, "", "q kg <", "q kg ", "q kg ", R"({"kg":"\u0000b"})"},
     {"into_a_nul_expansion", false, "", "q a b c ", "q Z ", "q Z ", R"({"a b":"x\u0000y","xy c":"Z"})"},
+    {"nul_only_expansion_hides_no_shorter_one", false, "", "x a b ", "x X ", "x X ",
+     R"({"a b":"X","x a b":"\u0000"})"},
     // An expansion that composes (Hangul jamo, a two-part vowel sign) is
     // reached whole in either form.
     {"into_hangul_jamo", false, "", "a b x ", "Y ", "Y ", R"({"a b":"\u1100\u1161","\uac00 x":"Y"})"},
@@ -471,6 +474,14 @@ const FormCase FORM_CASES[] = {
     {"end_of_a_zwj_sequence", false, "", "a b x ", "👩\u200d💻 x ", "👩\u200d💻 x ",
      R"({"a b":"👩\u200d💻","💻 x":"Y"})"},
     {"mark_typed_onto_the_field", false, "😀", "\u0301 x ", "😀\u0301 x ", "😀\u0301 x ", R"({"\u0301 x":"Y"})"},
+    // Nor inside one that text the session did not write begins (a leading
+    // jamo, a ZWJ, the first half of a flag), where the field says what that
+    // text is.
+    {"syllable_after_a_leading_jamo", false, "\u1100", "a b x ", "\u1100\uac00 x ", "\u1100\uac00 x ",
+     R"({"a b":"\uac00","\uac00 x":"Y"})", true},
+    {"emoji_after_a_zwj", false, "👩\u200d", "a b x ", "👩\u200d💻 x ", "👩\u200d💻 x ",
+     R"({"a b":"💻","💻 x":"Y"})", true},
+    {"second_half_of_a_flag", false, "🇻", "a b x ", "🇻🇳 x ", "🇻🇳 x ", R"({"a b":"🇳","🇳 x":"Y"})", true},
     // ... nor ends inside one: a mark typed as the separator joins the word.
     {"mark_typed_after_the_word", false, "", "a b\u0301", "a b\u0301", "a b\u0301", R"({"a b":"Y"})"},
 };
@@ -496,7 +507,13 @@ TEST_P(FormDeletionTest, ExpansionRemovesExactlyTheAbbreviation) {
   EXPECT_EQ(f.text, utf16(nfd ? c.nfd : c.nfc)) << f.utf8();
 }
 
-INSTANTIATE_TEST_SUITE_P(Macros, FormDeletionTest, testing::ValuesIn(form_params(FORM_CASES)),
+std::vector<std::tuple<FormCase, bool, bool>> form_deletion_params() {
+  auto params = form_params(FORM_CASES);
+  std::erase_if(params, [](const auto& p) { return std::get<0>(p).reported_only && !std::get<2>(p); });
+  return params;
+}
+
+INSTANTIATE_TEST_SUITE_P(Macros, FormDeletionTest, testing::ValuesIn(form_deletion_params()),
                          FormParamName());
 
 // A host that keeps the expansion in another but equivalent form gets no

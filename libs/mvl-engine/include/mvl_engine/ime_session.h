@@ -185,13 +185,15 @@ class ImeSession {
       text.resize(text.size() - chars);
       shown.resize(shown.size() - shown_chars);
     }
-    // The field shows `shown`, then `word` (the word as shown) and `sep`.
+    // The field shows `shown`, then `word` (the word as shown) and `sep`;
+    // `lead` is what it holds before `shown`, when the front end says.
     // How many characters at the end of `shown` stand for the last `chars`
     // of `text`, being canonically equivalent to them; none when no end of
     // `shown` is, or when a match from there through the word would begin or
     // end inside a grapheme cluster of the field.
     std::optional<std::size_t> shown_length(std::size_t chars, std::u32string_view word,
-                                            std::optional<char32_t> sep) const;
+                                            std::optional<char32_t> sep,
+                                            std::optional<std::u32string_view> lead) const;
   };
 
   // Automatic capitalisation: a sentence end seen, and the next word's first
@@ -245,6 +247,10 @@ class ImeSession {
   // Word end.
   Action separator(char32_t c);
   Action word_end(std::optional<char32_t> sep);
+  // What the field holds before the committed text the session keeps, a few
+  // characters of it, when the front end reports the text before the caret
+  // and that text still ends as the session left it.
+  std::optional<std::u32string> field_before_tail() const;
   std::optional<Action> phrase_macro(const std::u32string& final_text, std::optional<char32_t> sep);
   Action finish(const std::u32string& final_text, std::optional<char32_t> sep, bool from_word_end);
   Action finish_action(const std::u32string& new_shown, std::optional<char32_t> sep,

@@ -19,9 +19,9 @@ void ImeSession::CommittedText::append_written(std::u32string_view written) {
 // Decomposing never shortens a character, so walking back from the end there
 // is one place at most where the end of `shown` decomposes to as many
 // characters as the end of `text`: that end is the candidate.
-std::optional<std::size_t> ImeSession::CommittedText::shown_length(std::size_t chars,
-                                                                   std::u32string_view word,
-                                                                   std::optional<char32_t> sep) const {
+std::optional<std::size_t> ImeSession::CommittedText::shown_length(
+    std::size_t chars, std::u32string_view word, std::optional<char32_t> sep,
+    std::optional<std::u32string_view> lead) const {
   if (chars == 0 || chars > text.size()) return std::nullopt;
   const std::u32string want = unicode::nfd(std::u32string_view(text).substr(text.size() - chars));
   const std::u32string_view field(shown);
@@ -33,9 +33,15 @@ std::optional<std::size_t> ImeSession::CommittedText::shown_length(std::size_t c
   }
   const std::u32string_view part = field.substr(s);
   if (decomposed != want.size() || unicode::nfd(part) != want) return std::nullopt;
-  // Where the session's knowledge of the field begins, a mark or a jamo
-  // belongs to whatever the field holds before it.
-  if (s == 0 ? unicode::continues_grapheme(field[0]) : !unicode::is_grapheme_break(field, s)) {
+  if (s > 0) {
+    if (!unicode::is_grapheme_break(field, s)) return std::nullopt;
+  } else if (lead && !lead->empty()) {
+    std::u32string joined(*lead);
+    joined += part;
+    if (!unicode::is_grapheme_break(joined, lead->size())) return std::nullopt;
+  } else if (unicode::continues_grapheme(field[0])) {
+    // Where the session's knowledge of the field begins, and the field says
+    // nothing of what stands before, a mark or a jamo belongs to that.
     return std::nullopt;
   }
   if (sep) {

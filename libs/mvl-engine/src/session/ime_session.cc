@@ -148,7 +148,8 @@ void ImeSession::refresh_macros() {
     // else is no macro.
     std::u32string e = unicode::decode_utf8(expansion);
     std::erase(e, U'\0');
-    if (!e.empty()) caches_->macros.emplace(a, std::move(e));
+    if (e.empty()) continue;
+    caches_->macros.emplace(a, std::move(e));
     std::u32string lower = lower_full(a);
     if (lower.empty()) continue;
     caches_->phrases[lower.back()].push_back({std::move(lower), std::move(a)});
@@ -689,7 +690,8 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
   // shows it, then the word as shown before its final computation.
   std::size_t match_start = total - best->lower_abbrev.size();
   std::size_t committed_part = combined.size() - final_text.size() - match_start;
-  std::optional<std::size_t> shown_part = tail_.shown_length(committed_part, shown_, sep);
+  const std::optional<std::u32string> lead = field_before_tail();
+  std::optional<std::size_t> shown_part = tail_.shown_length(committed_part, shown_, sep, lead);
   if (!shown_part) return std::nullopt;
   auto delete_count = static_cast<std::uint32_t>(*shown_part + shown_.size());
 
@@ -701,6 +703,22 @@ std::optional<Action> ImeSession::phrase_macro(const std::u32string& final_text,
   end_word();
   last_word_.reset();
   return Action::replace(delete_count, utf8(*expansion), true);
+}
+
+std::optional<std::u32string> ImeSession::field_before_tail() const {
+  // Enough to judge a cluster boundary: a mark or two, a ZWJ sequence, the
+  // parity of a run of regional indicators.
+  constexpr std::size_t LEAD = 16;
+  const std::size_t known = tail_.shown.size() + shown_.size();
+  std::optional<std::string> before = ports_.surrounding->before_cursor(known + LEAD);
+  if (!before) return std::nullopt;
+  std::u32string field = unicode::decode_utf8(*before);
+  if (field.size() < known) return std::nullopt;
+  const std::u32string_view end = std::u32string_view(field).substr(field.size() - known);
+  if (end.substr(0, tail_.shown.size()) != tail_.shown || end.substr(tail_.shown.size()) != shown_)
+    return std::nullopt;
+  field.resize(field.size() - known);
+  return field;
 }
 
 Action ImeSession::finish(const std::u32string& final_text, std::optional<char32_t> sep, bool from_word_end) {
