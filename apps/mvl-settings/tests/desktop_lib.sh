@@ -49,18 +49,27 @@ end_with() {
 }
 
 # Follows the title of the window in `window` into title.log, each line
-# stamped with the nanosecond it came, and sets `spy_pid`. Returns once xprop
-# has printed the title it found, which it does after it has asked the server
-# for every change.
+# stamped with the nanosecond it came, and sets `spy_pid`. xprop prints what it
+# finds before it asks the server for changes, so the title it prints says
+# nothing of whether it listens yet: it also follows a mark of the test's own,
+# and returns once a value given to the mark after the start has come back
+# from xprop, which only a change can bring.
 # shellcheck disable=SC2154
 spy_title() {
   rm -f title.pipe title.log
   mkfifo title.pipe
-  xprop -spy -id "$window" _NET_WM_NAME > title.pipe &
+  spy_n=$((${spy_n:-0} + 1))
+  # xprop follows only a property whose name the server knows.
+  xprop -id "$window" -f _MVL_TEST_MARK 8s -set _MVL_TEST_MARK "start $spy_n"
+  xprop -spy -id "$window" _NET_WM_NAME _MVL_TEST_MARK > title.pipe &
   spy_pid=$!
   while read -r line; do printf '%s000 %s\n' "${EPOCHREALTIME/./}" "$line"; done < title.pipe > title.log &
   stamp_pid=$!
-  await test -s title.log || fail "xprop did not follow the title"
+  await spy_listens || fail "xprop did not follow the title"
+}
+spy_listens() {
+  xprop -id "$window" -f _MVL_TEST_MARK 8s -set _MVL_TEST_MARK "listening $spy_n"
+  grep -q "^[0-9]* _MVL_TEST_MARK(STRING) = \"listening $spy_n\"$" title.log
 }
 # Ends the xprop of spy_title, by its own process id: the window ids of other
 # X servers, and so other tests' xprop command lines, can be the same.
