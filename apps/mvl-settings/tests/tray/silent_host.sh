@@ -46,6 +46,7 @@ fail() {
 # shellcheck source=apps/mvl-settings/tests/desktop_lib.sh
 . "$here/../desktop_lib.sh"
 item_name() { busctl --user list --no-legend 2>/dev/null | awk '$1 ~ /^org\.kde\.StatusNotifierItem-/ {print $1}'; }
+no_item() { [[ -z $(item_name) ]]; }
 
 # The screen as the X server holds it: an XWD image whose header, in big-endian
 # words, gives its own size, the bytes per row and the number of colours.
@@ -126,7 +127,7 @@ start
 await viewable || fail "the second window was not mapped"
 sleep 0.5
 end_with TERM 1 "0.5 s after the mapping, the tray start waiting"
-await --within 2 test -z "$(item_name)" || fail "the item stayed on the bus: $(item_name)"
+await --within 2 no_item || fail "the item stayed on the bus: $(item_name)"
 
 exec {watcher_in}>&-
 wait "$watcher_pid"

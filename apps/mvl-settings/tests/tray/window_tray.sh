@@ -40,6 +40,7 @@ await() {
 
 item_name() { busctl --user list --no-legend 2>/dev/null | awk '$1 ~ /^org\.kde\.StatusNotifierItem-/ {print $1}'; }
 has_item() { [[ -n $(item_name) ]]; }
+no_item() { [[ -z $(item_name) ]]; }
 tool_tip() {
   gdbus call --session --dest "$name" --object-path /StatusNotifierItem \
     --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip
@@ -103,7 +104,7 @@ ended_by() {
   local status=$?
   app_pid=
   ((status == 0)) || fail "$1: the window ended with status $status"
-  await test -z "$(item_name)" || fail "$1: the item stayed on the bus: $(item_name)"
+  await no_item || fail "$1: the item stayed on the bus: $(item_name)"
 }
 
 # "Thoát" with nothing unsaved ends the window, and the item leaves the bus.
