@@ -78,9 +78,10 @@ starts_programs() {
 declare -A name_of checked
 numbers=()
 while IFS= read -r line; do
-  if [[ $line =~ ^([0-9]+):\ Test\ command:\ ([^ ]+) ]]; then
+  if [[ $line =~ ^([0-9]+):\ Test\ command:\ ?([^ ]*) ]]; then
     number=${BASH_REMATCH[1]} program=${BASH_REMATCH[2]}
-    if ((all)); then
+    # A test whose program is missing fails to start: it is run, to be counted.
+    if ((all)) || [[ -z $program ]]; then
       picked=1
     else
       if [[ -z ${checked[$program]:-} ]]; then
@@ -135,7 +136,8 @@ for ((round = 1; round <= rounds; round++)); do
     results=$((results + 1))
     case $status in
       Passed) runs[$number]=$((${runs[$number]:-0} + 1)) ;;
-      Skipped | Not\ Run*) skips[$number]=$((${skips[$number]:-0} + 1)) ;;
+      # ctest itself counts any other "Not Run" (a program missing) as failed.
+      Skipped | Not\ Run\ \(Disabled\)) skips[$number]=$((${skips[$number]:-0} + 1)) ;;
       *)
         runs[$number]=$((${runs[$number]:-0} + 1))
         failures[$number]=$((${failures[$number]:-0} + 1))
@@ -149,7 +151,7 @@ for ((round = 1; round <= rounds; round++)); do
       function stop() { if (file) close(file); file = "" }
       /^ *[0-9]+\/[0-9]+ Test +#[0-9]+: / {
         stop()
-        if ($0 !~ / Passed +[0-9.]+ sec$/ && $0 !~ /\*\*\*(Skipped|Not Run)/) {
+        if ($0 !~ / Passed +[0-9.]+ sec$/ && $0 !~ /\*\*\*(Skipped|Not Run \(Disabled\))/) {
           number = $3; name = $4
           gsub(/[#:]/, "", number)
           gsub(/[^A-Za-z0-9._-]/, "_", name)
