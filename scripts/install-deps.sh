@@ -19,6 +19,17 @@ PACKAGES=(
 # npm fetches the font; a machine may already have it from elsewhere than Debian.
 command -v npm >/dev/null || PACKAGES+=(npm)
 
+# Two copies of this script (two clones tested at once on a fresh machine)
+# install one after the other: `apt-get update` gives up at once while another
+# holds the package lists, and the second copy finds installed what the first
+# installed. A root of this machine can write the lock; anyone else installs
+# nothing.
+if [[ $(id -u) -eq 0 ]]; then
+  mkdir -p /run/lock
+  exec {install_lock}> /run/lock/marivelle-install-deps.lock
+  flock -w 1800 "$install_lock" || { echo "install-deps.sh: another copy kept the lock for 30 minutes" >&2; exit 1; }
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -33,7 +44,7 @@ if ((${#missing[@]})); then
   fi
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  # Waits for another apt or dpkg run to finish instead of failing at once.
+  # Waits for another dpkg run to finish instead of failing at once.
   apt=(apt-get -o DPkg::Lock::Timeout=600)
   "${apt[@]}" update
   "${apt[@]}" install -y --no-install-recommends "${missing[@]}"
