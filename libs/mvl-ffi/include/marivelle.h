@@ -223,7 +223,11 @@ MVL_API MvlAction mvl_flush(MvlSession* session) MVL_NOEXCEPT;
 MVL_API void mvl_reset(MvlSession* session) MVL_NOEXCEPT;
 
 /* The text before the caret, when the host offers it (optional; NULL clears
- * it). Give it before the key it concerns. The library keeps a copy. */
+ * it). Give it before the key it concerns. The library keeps a copy. With it,
+ * a macro reaching across words also leaves alone a character that begins in
+ * text the session did not write (the rest of a flag, of an emoji sequence,
+ * of a Hangul syllable); without it, only marks and dependent jamo at the
+ * start of the session's text are known to belong to what stands before. */
 MVL_API void mvl_set_surrounding_text(MvlSession* session, const char* text) MVL_NOEXCEPT;
 
 /* Whether Vietnamese input is on. */
