@@ -33,15 +33,13 @@ std::optional<std::size_t> ImeSession::CommittedText::shown_length(
   }
   const std::u32string_view part = field.substr(s);
   if (decomposed != want.size() || unicode::nfd(part) != want) return std::nullopt;
-  if (s > 0) {
-    if (!unicode::is_grapheme_break(field, s)) return std::nullopt;
-  } else if (lead && !lead->empty()) {
-    std::u32string joined(*lead);
-    joined += part;
-    if (!unicode::is_grapheme_break(joined, lead->size())) return std::nullopt;
-  } else if (unicode::continues_grapheme(field[0])) {
-    // Where the session's knowledge of the field begins, and the field says
-    // nothing of what stands before, a mark or a jamo belongs to that.
+  // The clusters are judged on as much of the field as is known.
+  std::u32string known(lead.value_or(std::u32string_view()));
+  const std::size_t start = known.size() + s;
+  known += field;
+  if (start == 0 ? unicode::continues_grapheme(field[0]) : !unicode::is_grapheme_break(known, start)) {
+    // Where nothing is known before the match, a mark or a jamo at its start
+    // belongs to whatever stands there.
     return std::nullopt;
   }
   if (sep) {
